@@ -1,0 +1,63 @@
+// The halftone instance record and the band arguments every engine gets.
+#pragma once
+
+#include <cstdint>
+
+#include "T_pzn73q.h"
+
+namespace pzn {
+
+// A buffer of the instance: {size, locked address, handle}. A block with a
+// zero handle and a set pointer is a view into another block.
+struct MemBlock {
+  int32_t size;
+  void* ptr;
+  MemHandle handle;
+};
+
+constexpr int kBlockSlots = 36;
+
+}  // namespace pzn
+
+struct HalftoneInstance {
+  HalftoneParams params;  // rowWidth holds the band limit `width`
+  int16_t resourceIds[16];
+  int32_t lutCount;
+  CmLut luts[2];
+  pzn::MemBlock blocks[pzn::kBlockSlots];
+  int32_t engineWord;
+  int32_t lastRow;
+  int32_t lastEnd;
+  int32_t resourceStep;
+  MemHandle selfHandle;
+  int32_t matrixWidth;
+  int32_t matrixHeight;
+  int32_t matrixCells;
+  int32_t spreadLimits[4];
+  int32_t finalResourceId;
+  int32_t replicate;
+  int32_t mode;
+  uint8_t* attrFillRow;
+  uint8_t* pixelFillRow;
+  uint8_t* scratchOutRow;
+  // Set once the resource sequence has written -1; bands are refused before.
+  int32_t sequenceComplete;
+};
+
+namespace pzn {
+
+// The ten band arguments of Halftone, passed to the engines unchanged.
+struct BandArgs {
+  const uint8_t* const* inputRows;
+  uint8_t* const* outputRows;
+  int32_t planeStride;
+  int32_t bitOffset;
+  int32_t count;
+  int32_t start;
+  int32_t rowCount;
+  int32_t rowNumber;
+  int32_t spareArg;
+  int32_t reservedArg;
+};
+
+}  // namespace pzn
