@@ -64,7 +64,6 @@ int32_t BuildTables(HalftoneInstance* instance, const ResourceView& resource,
   BuildRampTable(kEngineKind, 0, lut, ramp);
   BuildThresholdTable(kEngineKind, instance->params.hRes, instance->params.vRes, ramp,
                       static_cast<int16_t*>(instance->blocks[mode11::kThresholdSlot].ptr));
-  instance->sequenceComplete = 1;
   return RC_OK;
 }
 

@@ -36,8 +36,7 @@ void DiffuseRow(const RowContext& row, PatternChooser choosePattern) {
     int32_t* cell = cells + x;
     const uint8_t level = *input;
     const uint32_t column = x & row.matrixColumnMask;
-    const uint16_t matrixCell =
-        static_cast<uint16_t>(row.matrixRow[2 * column] | row.matrixRow[2 * column + 1] << 8);
+    const uint16_t matrixCell = row.matrixRow[column];
 
     const uint8_t lowerNode = row.nodeWeights[2 * level];
     const uint8_t lowerWeight = row.nodeWeights[2 * level + 1];

@@ -13,7 +13,7 @@ struct RowContext {
   const uint8_t* nodeWeights;  // 256 entries {node index, weight}
   const int16_t* ramp;         // dot weight per level
   const int16_t* thresholds;   // dot threshold per level
-  const uint8_t* matrixRow;    // little-endian 16-bit cells of this row
+  const uint16_t* matrixRow;   // cells of this row
   uint32_t matrixColumnMask;   // matrixWidth - 1
   const int32_t* limits;       // spread limits T1 to T4
   int32_t* errorRow;           // margin cells, then one cell per dot

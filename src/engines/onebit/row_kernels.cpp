@@ -43,8 +43,8 @@ int32_t RunRow(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* out
   row.nodeWeights = SlotAs<const uint8_t>(instance, mode11::kNodeWeightSlot);
   row.ramp = SlotAs<const int16_t>(instance, mode11::kRampSlot);
   row.thresholds = SlotAs<const int16_t>(instance, mode11::kThresholdSlot);
-  row.matrixRow = SlotAs<const uint8_t>(instance, mode11::kMatrixSlot) +
-                  2 * static_cast<size_t>(matrixWidth) * matrixRowIndex;
+  row.matrixRow = SlotAs<const uint16_t>(instance, mode11::kMatrixSlot) +
+                  static_cast<size_t>(matrixWidth) * matrixRowIndex;
   row.matrixColumnMask = matrixWidth - 1;
   row.limits = instance->spreadLimits;
   row.errorRow = SlotAs<int32_t>(instance, mode11::kErrorRowSlot);

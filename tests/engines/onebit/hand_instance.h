@@ -18,7 +18,7 @@ class HandInstance {
   HandInstance(int32_t hRes, int32_t vRes, int32_t width, int32_t matrixWidth = 4,
                int32_t matrixHeight = 1)
       : errorRow(static_cast<size_t>(width) + 2 * mode11::kMarginCells, 0),
-        matrix(2 * static_cast<size_t>(matrixWidth) * matrixHeight, 0) {
+        matrix(static_cast<size_t>(matrixWidth) * matrixHeight, 0) {
     std::memset(&instance, 0, sizeof instance);
     instance.mode = 11;
     instance.params.paramKind = 1;
@@ -29,7 +29,6 @@ class HandInstance {
     instance.matrixWidth = matrixWidth;
     instance.matrixHeight = matrixHeight;
     instance.matrixCells = matrixWidth * matrixHeight;
-    instance.sequenceComplete = 1;
     // Identity tables: level L is node L at full weight, black level L.
     for (int i = 0; i < 256; ++i) {
       nodeWeights[2 * i] = static_cast<uint8_t>(i);
@@ -51,9 +50,7 @@ class HandInstance {
     instance.spreadLimits[3] = t4;
   }
   void SetMatrixCell(int32_t row, int32_t column, uint16_t value) {
-    const size_t at = 2 * (static_cast<size_t>(row) * instance.matrixWidth + column);
-    matrix[at] = value & 0xFF;
-    matrix[at + 1] = value >> 8;
+    matrix[static_cast<size_t>(row) * instance.matrixWidth + column] = value;
   }
   void SetNode(uint8_t level, uint8_t node, uint8_t weight) {
     nodeWeights[2 * level] = node;
@@ -65,7 +62,7 @@ class HandInstance {
 
   HalftoneInstance instance;
   std::vector<int32_t> errorRow;
-  std::vector<uint8_t> matrix;
+  std::vector<uint16_t> matrix;
   std::array<uint8_t, 512> nodeWeights;
   std::array<int16_t, 256> blackLevels;
   std::array<int16_t, 256> ramp;
