@@ -10,6 +10,7 @@ namespace pzn {
 namespace {
 
 constexpr int32_t kNoFurtherResource = -1;
+constexpr int kPatternMatrixSlot = 24;
 
 int32_t RouteResourceStep(HalftoneInstance* instance, const ResourceView& resource,
                           int32_t* nextResource) {
@@ -38,8 +39,12 @@ int32_t HalftoneSetResourceImpl(HalftoneInstance* instance, const ResourceView& 
 }
 
 int32_t HalftoneBandImpl(HalftoneInstance* instance, const BandArgs& band) {
-  // Before the sequence is complete the engine's tables may be missing.
-  if (instance->sequenceComplete == 0) return RC_UNSUPPORTED;
+  // Before the sequence is complete the engine's tables may be missing. A
+  // resource list that starts with -1 completes the sequence at once, before
+  // any engine has read its pattern matrix: such an instance has no tables.
+  if (instance->sequenceComplete == 0 || instance->blocks[kPatternMatrixSlot].ptr == nullptr) {
+    return RC_UNSUPPORTED;
+  }
   switch (instance->mode) {
     case 7:
     case 8:

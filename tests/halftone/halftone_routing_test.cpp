@@ -23,6 +23,18 @@ TEST_F(HalftoneRoutingTest, ABandBeforeTheSequenceIsCompleteIsRefused) {
   EXPECT_EQ(HalftoneDelete(instance), RC_OK);
 }
 
+TEST_F(HalftoneRoutingTest, ACompleteSequenceWithoutAPatternMatrixHasNoBands) {
+  ASSERT_EQ(Create(OneBitParams()), RC_OK);
+  instance->sequenceComplete = 1;
+  uint8_t input[8] = {};
+  uint8_t output[8] = {0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5};
+  const uint8_t* inputRows[1] = {input};
+  uint8_t* outputRows[1] = {output};
+  EXPECT_EQ(Halftone(instance, inputRows, outputRows, 0, 0, 8, 0, 1, 0, 0, 1), RC_UNSUPPORTED);
+  for (uint8_t byte : output) EXPECT_EQ(byte, 0xA5);
+  EXPECT_EQ(HalftoneDelete(instance), RC_OK);
+}
+
 TEST_F(HalftoneRoutingTest, AResourceAfterCompletionIsRefusedAndWritesNothing) {
   ASSERT_EQ(Create(OneBitParams()), RC_OK);
   instance->sequenceComplete = 1;
