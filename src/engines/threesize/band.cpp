@@ -36,7 +36,7 @@ RowJob PrepareRowJob(const HalftoneInstance* instance, const BandArgs& band) {
   job.thresholds = SlotData<int16_t>(instance, kThresholdSlot);
   job.shares = SlotData<DotShare>(instance, kDotSharesSlot);
   job.jitterCurve = SlotData<int16_t>(instance, kJitterSlot);
-  job.matrix = SlotData<uint8_t>(instance, kMatrixSlot);
+  job.matrix = SlotData<uint16_t>(instance, kMatrixSlot);
   job.matrixWidth = instance->matrixWidth;
   job.matrixHeight = instance->matrixHeight;
   job.limits =

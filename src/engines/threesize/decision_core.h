@@ -32,13 +32,6 @@ struct DotContext {
   SpreadLimits limits;
 };
 
-// Rules provide:
-//   kLargeOffsetSign, kMediumOffsetSign, kSmallOffsetSign: how the offset
-//     enters each plane's threshold test (-1, 0 or +1);
-//   DotPattern(level, context): the pattern after a dot;
-//   NoDotPattern(plane, level, context): the pattern after no dot, or null
-//     when that plane's error is dropped.
-
 inline int32_t PlaneThreshold(int32_t level, int offsetSign, const DotContext& context) {
   return context.thresholds[level] + offsetSign * context.offset;
 }
@@ -55,6 +48,12 @@ void SettleWithoutDot(ErrorPlane& plane, Plane which, int32_t x, int32_t value, 
   }
 }
 
+// Rules provide:
+//   kLargeOffsetSign, kMediumOffsetSign, kSmallOffsetSign: how the offset
+//     enters each plane's threshold test (-1, 0 or +1);
+//   DotPattern(level, context): the pattern after a dot;
+//   NoDotPattern(plane, level, context): the pattern after no dot, or null
+//     when that plane's error is dropped.
 template <class Rules>
 DotCode DecideDot(ErrorPlane (&planes)[kPlaneCount], int32_t x, const DotShare& share,
                   const DotContext& context) {

@@ -21,10 +21,10 @@ int32_t SetupReplication(HalftoneInstance* instance) {
     instance->params.pixelRepeat = 0;
     instance->replicate = repeat + 1;
   }
-  const int64_t bytes =
-      int64_t{BytesPerPixel(instance->params.inputFormat)} * instance->params.rowWidth;
-  if (bytes > INT32_MAX) return RC_ALLOC_FAILED;
-  return AllocBlock(instance, kReplicationSlot, static_cast<int32_t>(bytes), false);
+  // The error rows, allocated first, already hold width to a size whose
+  // multiples by a pixel size stay in range.
+  return AllocBlock(instance, kReplicationSlot,
+                    BytesPerPixel(instance->params.inputFormat) * instance->params.rowWidth, false);
 }
 
 }  // namespace pzn::threesize

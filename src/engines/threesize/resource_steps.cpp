@@ -47,8 +47,6 @@ int32_t ReadIdList(HalftoneInstance* instance, const ResourceView& data, int32_t
   int32_t rc = ReadResourceIdList(instance->resourceIds, data);
   if (rc != RC_OK) return rc;
   *nextResource = instance->resourceIds[0];
-  // A negative band limit would turn every later range check around.
-  if (instance->params.rowWidth < 0) return RC_BAD_ARG1;
   rc = AllocErrorRows(instance, kFirstErrorRowSlot, kErrorRows, instance->params.rowWidth);
   if (rc != RC_OK) return rc;
   return SetupReplication(instance);
@@ -69,6 +67,8 @@ int32_t ReadMatrixAndThresholds(HalftoneInstance* instance, const ResourceView& 
   int32_t rc = ReadPatternMatrix(instance, data, &instance->matrixWidth, &instance->matrixHeight,
                                  &instance->matrixCells, kMatrixSlot, kMatrixCompanionSlot);
   if (rc != RC_OK) return rc;
+  // The kernels take rows modulo the height and mask columns by the width.
+  if (instance->matrixCells == 0) return RC_BAD_RESOURCE;
   rc = AllocTableGroup(instance, kTableGroupSlot, kTableGroupUnits);
   if (rc != RC_OK) return rc;
   const HalftoneParams& params = instance->params;

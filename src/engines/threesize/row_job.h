@@ -12,7 +12,7 @@ struct RowJob {
   const int16_t* thresholds;   // 256 entries
   const DotShare* shares;      // 256 entries
   const int16_t* jitterCurve;  // entry 0: span J, then J + 255 levels
-  const uint8_t* matrix;       // 16-bit little-endian cells, row by row
+  const uint16_t* matrix;      // cells, row by row
   int32_t matrixWidth;
   int32_t matrixHeight;
   SpreadLimits limits;

@@ -35,11 +35,8 @@ InputLevel ReadInputLevel(const RowJob& job, int32_t dot) {
   return InputLevel{job.input[byte], false};
 }
 
-inline uint16_t MatrixCell(const uint8_t* row, int32_t column) {
-  const uint8_t* cell = row + 2 * column;
-  return static_cast<uint16_t>(cell[0] | cell[1] << 8);
-}
-
+// Besides what DecideDot needs, Rules give kReadsBytePairs: whether
+// pixelRepeat -1 means two input bytes per dot, the larger one counting.
 template <class Rules>
 void RunRow(const RowJob& job) {
   ErrorPlane planes[kPlaneCount] = {{job.errorRows[kLargePlane], 0},
@@ -47,7 +44,7 @@ void RunRow(const RowJob& job) {
                                     {job.errorRows[kSmallPlane], 0}};
   const uint32_t matrixRow =
       static_cast<uint32_t>(job.rowNumber) % static_cast<uint32_t>(job.matrixHeight);
-  const uint8_t* matrixRowCells = job.matrix + 2 * matrixRow * job.matrixWidth;
+  const uint16_t* matrixCells = job.matrix + matrixRow * job.matrixWidth;
   const int32_t columnMask = job.matrixWidth - 1;
   const int32_t jitterSpan = job.jitterCurve[0];
 
@@ -62,8 +59,8 @@ void RunRow(const RowJob& job) {
     if (input.level == 0) {
       for (ErrorPlane& plane : planes) DropError(plane, x);
     } else {
-      const uint16_t m = MatrixCell(matrixRowCells, x & columnMask);
-      const uint16_t n = MatrixCell(matrixRowCells, (x + 24) & columnMask);
+      const uint16_t m = matrixCells[x & columnMask];
+      const uint16_t n = matrixCells[(x + 24) & columnMask];
       context.offset = ThresholdOffset(m);
       context.oddM = (m & 1) != 0;
       const int32_t level = job.jitterCurve[1 + n % jitterSpan + (255 - input.level)];
