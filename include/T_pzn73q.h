@@ -16,7 +16,7 @@
 #endif
 
 #if defined(_WIN32)
-#if defined(T_PZN73Q_BUILDING)
+#if defined(T_PZN73Q_BUILDING) || defined(T_PZN73Q_STATIC)
 #define T_PZN73Q_API
 #else
 #define T_PZN73Q_API __declspec(dllimport)
