@@ -1,6 +1,6 @@
 #include "engines/blocked/quantize_block1.h"
 
-namespace pzn {
+namespace pzn::blocked {
 namespace {
 
 constexpr int32_t kInkPresent = 0x40;
@@ -305,4 +305,4 @@ void QuantizeBlock1(const BlockValues& v, int32_t pool, int32_t penalty, int32_t
   SpreadLight(channel, column, m, w);
 }
 
-}  // namespace pzn
+}  // namespace pzn::blocked

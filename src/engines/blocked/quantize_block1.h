@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-namespace pzn {
+#include "engines/blocked/tables.h"
 
-constexpr int32_t kFullDot = 4080;
+namespace pzn::blocked {
 
 // Dot flags of the block positions; row 1 holds TL and TR, row 2 BL and BR.
 constexpr int32_t kTopLeft = 1;
@@ -63,4 +63,4 @@ void QuantizeBlock1(const BlockValues& values, int32_t pool, int32_t penalty, in
 // present in one of the last seven blocks, else drops it.
 void QuantizeInklessBlock1(int32_t column, InklessShares shares, OneBitChannel& channel);
 
-}  // namespace pzn
+}  // namespace pzn::blocked
