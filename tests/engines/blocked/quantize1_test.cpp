@@ -5,7 +5,7 @@
 
 #include "engines/blocked/quantize_block1.h"
 
-namespace pzn {
+namespace pzn::blocked {
 namespace {
 
 constexpr int32_t kColumn = 20;
@@ -323,7 +323,7 @@ TEST_F(Quantize1, RecentDotsRaiseThresholdsByForm) {
       {p4, -2100, 0x100, true}, {p4, -2100, 0x000, true},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.values.topLeft << " history " << c.history);
+    SCOPED_TRACE(::testing::Message() << c.values.topLeft << " history " << c.history);
     thresholds.fill(1000);
     cells.fill(0);
     channel = FreshOneBitChannel(cells.data() + 40);
@@ -348,4 +348,4 @@ TEST_F(Quantize1, BlockThresholdIsChosenBySumOver64) {
 }
 
 }  // namespace
-}  // namespace pzn
+}  // namespace pzn::blocked
