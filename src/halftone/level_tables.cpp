@@ -8,8 +8,6 @@
 namespace pzn {
 
 void BuildNodeWeights(uint8_t destination[512], const uint8_t* nodeValues) {
-  // nodeValues rises strictly from 0 to 255 (the readers refuse any other
-  // list), so every level lies at or below the current node.
   int k = 0;
   for (int level = 0; level < 256; ++level) {
     const int node = nodeValues[k];
@@ -18,7 +16,14 @@ void BuildNodeWeights(uint8_t destination[512], const uint8_t* nodeValues) {
       entry[0] = static_cast<uint8_t>(k);
       entry[1] = 255;
       ++k;
+    } else if (k == 0 || node < level) {
+      // Only a list that does not rise strictly from 0 to 255 gets here; the
+      // readers refuse such lists, and the last node reached takes the level
+      // whole instead of a weight against a neighbour that is not there.
+      entry[0] = static_cast<uint8_t>(k == 0 ? 0 : k - 1);
+      entry[1] = 255;
     } else {
+      // The lower node equals an earlier level, so it lies below this one.
       const int lower = nodeValues[k - 1];
       entry[0] = static_cast<uint8_t>(k - 1);
       entry[1] = static_cast<uint8_t>((node - level) * 255 / (node - lower));

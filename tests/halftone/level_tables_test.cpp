@@ -34,6 +34,27 @@ TEST(NodeWeights, EveryLevelANodeGivesFullWeight) {
   }
 }
 
+TEST(NodeWeights, ABrokenListNeverDividesByZero) {
+  // A repeated node stops the walk at level 6; a list not starting at 0 has
+  // no lower node for the levels before its first node.
+  uint8_t repeated[256] = {0, 5, 5};
+  uint8_t weights[512];
+  BuildNodeWeights(weights, repeated);
+  EXPECT_EQ(weights[2 * 4], 0);
+  EXPECT_EQ(weights[2 * 4 + 1], 51);
+  EXPECT_EQ(weights[2 * 6], 1);
+  EXPECT_EQ(weights[2 * 6 + 1], 255);
+  EXPECT_EQ(weights[2 * 255], 1);
+  uint8_t late[256] = {10, 255};
+  BuildNodeWeights(weights, late);
+  EXPECT_EQ(weights[2 * 3], 0);
+  EXPECT_EQ(weights[2 * 3 + 1], 255);
+  EXPECT_EQ(weights[2 * 10], 0);
+  EXPECT_EQ(weights[2 * 10 + 1], 255);
+  EXPECT_EQ(weights[2 * 11], 0);
+  EXPECT_EQ(weights[2 * 11 + 1], 244 * 255 / 245);
+}
+
 CmLut LutWithDuty(int32_t atZero, int32_t atFull) {
   CmLut lut{};
   lut.dutyAt0 = atZero;
