@@ -58,8 +58,6 @@ int32_t ReadMatrixAndTables(HalftoneInstance* in, const ResourceView& matrix,
   rc = ReadPatternMatrix(in, matrix, &in->matrixWidth, &in->matrixHeight, &in->matrixCells,
                          kMatrixSlot, kCellCountSlot);
   if (rc != RC_OK) return rc;
-  // The kernel takes rows modulo the height and masks columns by the width.
-  if (in->matrixWidth == 0 || in->matrixHeight == 0) return RC_BAD_RESOURCE;
   rc = AllocMode10Tables(in);
   if (rc != RC_OK) return rc;
   BuildNodeWeights(NodeWeightTable(*in), in->luts[0].gridNodes[0]);
