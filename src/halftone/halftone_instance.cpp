@@ -1,18 +1,137 @@
+// Creation and deletion of the halftone instance: argument checks, the
+// copies of the caller's blocks, the mode choice and the final resource.
+#include <cstring>
+
+#include "api/memory.h"
+#include "api/wrapping.h"
 #include "halftone/halftone_api.h"
 
 namespace pzn {
+namespace {
 
-int32_t HalftoneNewImpl(const HalftoneParams*, const HalftoneLuts*, int32_t, int32_t*,
-                        HalftoneInstance**) {
-  return RC_UNSUPPORTED;
+constexpr int32_t kExtensionTag = 196808;
+
+// Modes 3 and 6 are chosen by modeSelect only when pixelRepeat is -1.
+int32_t ChooseMode(const HalftoneParams& params, int32_t* mode) {
+  const int32_t selector = params.pixelRepeat == -1 ? params.modeSelect : 0;
+  if (params.outputBits != 2) {
+    *mode = params.method == 0 ? 11 : 8;
+  } else if (params.method == 5) {
+    *mode = 10;
+  } else if (params.method != 0) {
+    *mode = 7;
+  } else if (selector == 0) {
+    *mode = 6;
+  } else if (selector == 1) {
+    *mode = 3;
+  } else {
+    return RC_UNSUPPORTED;
+  }
+  return RC_OK;
 }
 
-int32_t HalftoneSetResourceImpl(HalftoneInstance*, const ResourceView&, int32_t*) {
-  return RC_UNSUPPORTED;
+int16_t ReadI16(const uint8_t* bytes) { return static_cast<int16_t>(bytes[0] | bytes[1] << 8); }
+
+// The final resource is the CmLut's own number when it has one, else the
+// one its auxiliary header names.
+int32_t DeriveFinalResourceId(const CmLut& lut, int32_t method, int32_t* finalResourceId) {
+  static const uint8_t kHeaderSize[4] = {4, 0, 0, 0};
+  static const uint8_t kRefusedKind[2] = {0xFE, 0xFF};
+  static const uint8_t kHeaderTag[4] = {0xFB, 0x69, 0xF7, 0xDC};
+  constexpr int kTwoNumberKind = 2;
+  *finalResourceId = -1;
+  if (lut.halftoneFinalResource > 0) {
+    *finalResourceId = lut.halftoneFinalResource;
+    return RC_OK;
+  }
+  const uint8_t* header = lut.auxBlock;
+  if (header == nullptr) return RC_OK;
+  if (std::memcmp(header, kHeaderSize, 4) != 0) return RC_BAD_RESOURCE;
+  if (std::memcmp(header + 4, kRefusedKind, 2) == 0) return RC_BAD_RESOURCE;
+  if (std::memcmp(header + 8, kHeaderTag, 4) != 0) return RC_BAD_RESOURCE;
+  const bool secondNumber = method == 0 && ReadI16(header + 4) == kTwoNumberKind;
+  *finalResourceId = ReadI16(header + (secondNumber ? 18 : 16));
+  return RC_OK;
 }
 
-int32_t HalftoneBandImpl(HalftoneInstance*, const BandArgs&) { return RC_UNSUPPORTED; }
+// Releases a record that failed a check after its allocation; the caller
+// gets no handle to it.
+int32_t Discard(HalftoneInstance* record, HalftoneInstance** instance, int32_t code) {
+  ReleaseLocked(record->selfHandle);
+  *instance = nullptr;
+  return code;
+}
 
-int32_t HalftoneDeleteImpl(HalftoneInstance*) { return RC_UNSUPPORTED; }
+}  // namespace
+
+int32_t HalftoneNewImpl(const HalftoneParams* params, const HalftoneLuts* luts, int32_t reserved,
+                        int32_t* firstResource, HalftoneInstance** instance) {
+  if (reserved != 0) return RC_BAD_ARG3;
+  if (params == nullptr) return RC_BAD_ARG1;
+  if (luts == nullptr || luts->primary == nullptr) return RC_BAD_ARG2;
+  if (params->paramKind != 1) return RC_BAD_ARG1;
+  const int32_t method = params->method;
+  if (method != 0 && method != 4 && method != 5 && method != 6) return RC_BAD_ARG1;
+  if ((method == 4 || method == 6) && luts->primary->outChannels != 8) return RC_BAD_ARG1;
+
+  void* address = nullptr;
+  MemHandle handle = 0;
+  const int32_t allocated = AllocLocked(sizeof(HalftoneInstance), true, &address, &handle);
+  if (allocated != RC_OK) return allocated;
+  auto* record = static_cast<HalftoneInstance*>(address);
+  *instance = record;
+  record->selfHandle = handle;
+
+  record->params = *params;
+  if ((record->params.inputFormat == 0) != (method == 0)) {
+    return Discard(record, instance, RC_BAD_ARG1);
+  }
+  record->luts[0] = *luts->primary;
+  *firstResource = luts->primary->halftoneResource;
+  if (luts->secondary != nullptr) {
+    record->luts[1] = *luts->secondary;
+    record->lutCount = 2;
+  } else {
+    record->lutCount = 1;
+  }
+  record->params.rowWidth = WrapAdd(record->params.rowWidth, 1);
+  // The record is zero-filled, so its 36 block slots start clear.
+  record->replicate = 1;
+
+  if (record->params.pixelRepeat == -1 && record->params.extensionTag != kExtensionTag) {
+    return Discard(record, instance, RC_UNSUPPORTED);
+  }
+  if (ChooseMode(record->params, &record->mode) != RC_OK) {
+    return Discard(record, instance, RC_UNSUPPORTED);
+  }
+  if (DeriveFinalResourceId(record->luts[0], method, &record->finalResourceId) != RC_OK) {
+    return Discard(record, instance, RC_BAD_RESOURCE);
+  }
+  return RC_OK;
+}
+
+int32_t HalftoneDeleteImpl(HalftoneInstance* instance) {
+  for (MemBlock& block : instance->blocks) {
+    if (block.handle == 0 || block.ptr == nullptr) continue;
+    if (MemUnlock(block.handle) != 0) return RC_UNLOCK_FAILED;
+    block.ptr = nullptr;
+  }
+  int32_t result = RC_OK;
+  for (MemBlock& block : instance->blocks) {
+    if (block.handle == 0) continue;
+    // A block that could not be freed keeps its handle, so that nothing is
+    // lost track of; the pass goes on with the other slots.
+    if (MemFree(block.handle) != 0) {
+      result = RC_FREE_FAILED;
+    } else {
+      block.handle = 0;
+    }
+  }
+  if (result != RC_OK) return result;
+  const MemHandle self = instance->selfHandle;
+  if (MemUnlock(self) != 0) return RC_UNLOCK_FAILED;
+  if (MemFree(self) != 0) return RC_FREE_FAILED;
+  return RC_OK;
+}
 
 }  // namespace pzn

@@ -1,0 +1,60 @@
+// Input pixel sizes and the expansion of input rows into the replication
+// buffers, so that the engines' dot loops see at most two dots per pixel.
+#include "halftone/input_expansion.h"
+
+#include <cstring>
+
+#include "api/wrapping.h"
+
+namespace pzn {
+
+int32_t BytesPerPixel(int32_t inputFormat) {
+  switch (inputFormat) {
+    case 0:
+      return 1;
+    case 1:
+    case 2:
+    case 5:
+      return 3;
+    case 6:
+      return 6;
+    case 8:
+      return 8;
+    default:
+      return 4;
+  }
+}
+
+uint32_t InputPixelCount(const HalftoneInstance* instance, int32_t dotCount) {
+  const uint32_t dotsPerPixel = static_cast<uint32_t>(WrapAdd(instance->params.pixelRepeat, 1)) *
+                                static_cast<uint32_t>(instance->replicate);
+  // pixelRepeat -1 (two values per dot) never comes with replication; no
+  // pixel is expanded then rather than dividing by zero.
+  if (dotsPerPixel == 0) return 0;
+  return static_cast<uint32_t>(dotCount) / dotsPerPixel;
+}
+
+void ReplicatePixels(uint8_t* destination, const uint8_t* source, uint32_t pixelCount,
+                     int32_t bytesPerPixel, int32_t repeat) {
+  const size_t pixelBytes = static_cast<size_t>(bytesPerPixel);
+  for (uint32_t p = 0; p < pixelCount; ++p) {
+    for (int32_t r = 0; r < repeat; ++r) {
+      std::memcpy(destination, source, pixelBytes);
+      destination += pixelBytes;
+    }
+    source += pixelBytes;
+  }
+}
+
+const uint8_t* ExpandInputRow(const uint8_t* source, uint8_t* buffer,
+                              const HalftoneInstance* instance, int32_t bytesPerPixel,
+                              int32_t dotCount) {
+  if (instance->replicate == 1) return source;
+  const int32_t pixelBytes =
+      bytesPerPixel != 0 ? bytesPerPixel : BytesPerPixel(instance->params.inputFormat);
+  ReplicatePixels(buffer, source, InputPixelCount(instance, dotCount), pixelBytes,
+                  instance->replicate);
+  return buffer;
+}
+
+}  // namespace pzn

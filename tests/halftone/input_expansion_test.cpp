@@ -1,0 +1,86 @@
+#include "halftone/input_expansion.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace pzn {
+namespace {
+
+TEST(BytesPerPixel, FollowsTheInputFormatTable) {
+  const std::pair<int32_t, int32_t> cases[] = {{0, 1}, {1, 3}, {2, 3}, {3, 4}, {4, 4}, {5, 3},
+                                               {6, 6}, {7, 4}, {8, 8}, {9, 4}, {-1, 4}};
+  for (auto [format, bytes] : cases) EXPECT_EQ(BytesPerPixel(format), bytes) << format;
+}
+
+HalftoneInstance InstanceWith(int32_t inputFormat, int32_t pixelRepeat, int32_t replicate) {
+  HalftoneInstance instance{};
+  instance.params.inputFormat = inputFormat;
+  instance.params.pixelRepeat = pixelRepeat;
+  instance.replicate = replicate;
+  return instance;
+}
+
+TEST(InputPixelCount, DividesByTheDotsEachPixelCovers) {
+  struct Case {
+    int32_t pixelRepeat;
+    int32_t replicate;
+    int32_t dots;
+    uint32_t pixels;
+  };
+  const Case cases[] = {{1, 3, 12, 2}, {1, 3, 13, 2}, {0, 3, 12, 4}, {3, 2, 16, 2},
+                        {0, 1, 5, 5},  {1, 1, 5, 2},  {-1, 1, 8, 0}, {-1, 3, 8, 0}};
+  for (const Case& c : cases) {
+    const HalftoneInstance instance = InstanceWith(0, c.pixelRepeat, c.replicate);
+    EXPECT_EQ(InputPixelCount(&instance, c.dots), c.pixels)
+        << c.pixelRepeat << " " << c.replicate << " " << c.dots;
+  }
+}
+
+TEST(InputPixelCount, TheDivisionIsUnsigned) {
+  const HalftoneInstance instance = InstanceWith(0, 1, 2);
+  EXPECT_EQ(InputPixelCount(&instance, -4), 0xFFFFFFFCu / 4);
+}
+
+TEST(ReplicatePixels, WritesEachPixelRepeatTimesInARow) {
+  const uint8_t source[] = {1, 2, 3, 4, 5, 6};
+  uint8_t destination[14];
+  std::fill(std::begin(destination), std::end(destination), 0xEE);
+  ReplicatePixels(destination, source, 2, 3, 2);
+  const uint8_t expected[] = {1, 2, 3, 1, 2, 3, 4, 5, 6, 4, 5, 6, 0xEE, 0xEE};
+  EXPECT_TRUE(std::equal(std::begin(expected), std::end(expected), destination));
+}
+
+TEST(ExpandInputRow, ReplicateOneHandsBackTheSourceRowWithoutCopying) {
+  const HalftoneInstance instance = InstanceWith(0, 1, 1);
+  const uint8_t source[4] = {9, 8, 7, 6};
+  uint8_t buffer[4] = {0, 0, 0, 0};
+  EXPECT_EQ(ExpandInputRow(source, buffer, &instance, 0, 4), source);
+  EXPECT_EQ(buffer[0], 0);
+}
+
+TEST(ExpandInputRow, TwelveDotsWithRepeatOneAndReplicateThreeExpandTwoPixelsToSix) {
+  // A caller pixelRepeat of 5 in modes 3 and 6 becomes pixelRepeat 1 with
+  // replicate 3: each pixel covers 6 dots, each expanded pixel 2.
+  const HalftoneInstance instance = InstanceWith(0, 1, 3);
+  const uint8_t source[] = {40, 200, 99};
+  std::vector<uint8_t> buffer(8, 0xEE);
+  EXPECT_EQ(ExpandInputRow(source, buffer.data(), &instance, 0, 12), buffer.data());
+  const std::vector<uint8_t> expected = {40, 40, 40, 200, 200, 200, 0xEE, 0xEE};
+  EXPECT_EQ(buffer, expected);
+}
+
+TEST(ExpandInputRow, BytesPerPixelComesFromTheArgumentOrTheInputFormat) {
+  const uint8_t source[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  const HalftoneInstance fromFormat = InstanceWith(1, 0, 2);
+  std::vector<uint8_t> buffer(12, 0);
+  ExpandInputRow(source, buffer.data(), &fromFormat, 0, 4);
+  EXPECT_EQ(buffer, (std::vector<uint8_t>{1, 2, 3, 1, 2, 3, 4, 5, 6, 4, 5, 6}));
+  const HalftoneInstance explicitSize = InstanceWith(1, 0, 2);
+  std::fill(buffer.begin(), buffer.end(), 0);
+  ExpandInputRow(source, buffer.data(), &explicitSize, 4, 2);
+  EXPECT_EQ(buffer, (std::vector<uint8_t>{1, 2, 3, 4, 1, 2, 3, 4, 0, 0, 0, 0}));
+}
+
+}  // namespace
+}  // namespace pzn
