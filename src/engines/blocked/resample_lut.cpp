@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engines/blocked/ink_curves.h"
 #include "engines/blocked/tables.h"
@@ -85,8 +86,11 @@ struct Tetrahedron {
 };
 
 Tetrahedron SplitCell(const int64_t position[3], const uint32_t stride[3], int64_t cellWidth) {
+  // Descending, the earlier axis first among equals (their weights are 0).
   int order[3] = {0, 1, 2};
-  std::stable_sort(order, order + 3, [&](int a, int b) { return position[a] > position[b]; });
+  if (position[order[1]] > position[order[0]]) std::swap(order[0], order[1]);
+  if (position[order[2]] > position[order[1]]) std::swap(order[1], order[2]);
+  if (position[order[1]] > position[order[0]]) std::swap(order[0], order[1]);
   const int64_t q1 = position[order[0]];
   const int64_t q2 = position[order[1]];
   const int64_t q3 = position[order[2]];
@@ -101,6 +105,30 @@ Tetrahedron SplitCell(const int64_t position[3], const uint32_t stride[3], int64
   t.offset[3] = t.offset[2] + stride[order[2]];
   return t;
 }
+
+// Division of numerators below 2^24 by a divisor below 2^16 as a multiply
+// and a shift: with l = ceil(log2 d), s = 24 + l and M = ceil(2^s / d),
+// floor(n x M / 2^s) = floor(n / d) for every such n.
+class ExactDivisor {
+ public:
+  ExactDivisor() = default;
+  explicit ExactDivisor(uint32_t divisor) {
+    uint32_t bits = 0;
+    while ((1u << bits) < divisor) ++bits;
+    shift_ = 24 + bits;
+    multiplier_ = ((uint64_t{1} << shift_) + divisor - 1) / divisor;
+    divisor_ = divisor;
+  }
+  uint32_t divisor() const { return divisor_; }
+  uint32_t Divide(uint32_t numerator) const {
+    return static_cast<uint32_t>(numerator * multiplier_ >> shift_);
+  }
+
+ private:
+  uint64_t multiplier_ = 1;
+  uint32_t shift_ = 0;
+  uint32_t divisor_ = 1;
+};
 
 class Resampler {
  public:
@@ -120,22 +148,29 @@ class Resampler {
 
   void Run(uint8_t* destination) const {
     const EncodeTables encode = BuildEncodeTables();
+    bool axis3Extrapolated = false;
+    for (const AxisCell& c3 : cells_[3]) axis3Extrapolated |= c3.extrapolated;
     uint8_t* node = destination;
     for (const AxisCell& c0 : cells_[0]) {
       const int64_t width = c0.hi - c0.lo;
+      ExactDivisor divisors[kDenseNodesPerAxis];
+      for (int n = 0; n < kDenseNodesPerAxis; ++n) {
+        divisors[n] =
+            ExactDivisor(static_cast<uint32_t>((cells_[3][n].hi - cells_[3][n].lo) * width));
+      }
       for (const AxisCell& c1 : cells_[1]) {
         for (const AxisCell& c2 : cells_[2]) {
           const int64_t position[3] = {c0.level - c0.lo, ScaledPosition(c1, width),
                                        ScaledPosition(c2, width)};
           const Tetrahedron t = SplitCell(position, stride_, width);
-          const uint32_t base =
-              c0.lowerNode * stride_[0] + c1.lowerNode * stride_[1] + c2.lowerNode * stride_[2];
-          const bool outer = c0.extrapolated || c1.extrapolated || c2.extrapolated;
-          for (const AxisCell& c3 : cells_[3]) {
-            InterpolateNode(t, base + c3.lowerNode * stride_[3], c3, width,
-                            outer || c3.extrapolated, encode, node);
-            node += kDenseNodeBytes;
+          const uint8_t* cell = source_.gridData + c0.lowerNode * stride_[0] +
+                                c1.lowerNode * stride_[1] + c2.lowerNode * stride_[2];
+          if (axis3Extrapolated || c0.extrapolated || c1.extrapolated || c2.extrapolated) {
+            InterpolateOuterRow(t, cell, divisors, encode, node);
+          } else {
+            InterpolateInnerRow(t, cell, divisors, encode, node);
           }
+          node += kDenseNodesPerAxis * kDenseNodeBytes;
         }
       }
     }
@@ -146,23 +181,74 @@ class Resampler {
     return (cell.level - cell.lo) * width / (cell.hi - cell.lo);
   }
 
-  void InterpolateNode(const Tetrahedron& t, uint32_t lowerSlice, const AxisCell& c3, int64_t width,
-                       bool extrapolated, const EncodeTables& encode, uint8_t* node) const {
-    const uint8_t* lower = source_.gridData + lowerSlice;
-    const uint8_t* upper = lower + stride_[3];
-    const int64_t p3 = c3.level - c3.lo;
-    const int64_t width3 = c3.hi - c3.lo;
-    const int64_t divisor = width3 * width;
-    for (int channel = 0; channel < kDenseNodeBytes; ++channel) {
-      int64_t lowerSum = 0;
-      int64_t upperSum = 0;
-      for (int corner = 0; corner < 4; ++corner) {
-        lowerSum += t.weight[corner] * lower[t.offset[corner] + channel];
-        upperSum += t.weight[corner] * upper[t.offset[corner] + channel];
+  // The tetrahedral sums of every axis-3 slice of one cell, per channel.
+  template <typename Sum>
+  void SumSlices(const Tetrahedron& t, const uint8_t* cell,
+                 Sum sums[kMaxAxisNodes][kDenseNodeBytes]) const {
+    const Sum weight[4] = {static_cast<Sum>(t.weight[0]), static_cast<Sum>(t.weight[1]),
+                           static_cast<Sum>(t.weight[2]), static_cast<Sum>(t.weight[3])};
+    for (int32_t slice = 0; slice < source_.gridPoints[3]; ++slice) {
+      const uint8_t* at = cell + slice * stride_[3];
+      for (int channel = 0; channel < kDenseNodeBytes; ++channel) {
+        sums[slice][channel] =
+            weight[0] * at[t.offset[0] + channel] + weight[1] * at[t.offset[1] + channel] +
+            weight[2] * at[t.offset[2] + channel] + weight[3] * at[t.offset[3] + channel];
       }
-      int64_t value = (p3 * upperSum + (width3 - p3) * lowerSum) / divisor;
-      if (extrapolated) value = std::clamp<int64_t>(value, 0, 255);
-      node[channel] = encode.byChannel[channel][value];
+    }
+  }
+
+  // Inside the source grid every term is non-negative: numerators stay
+  // below 2^24 and divisors below 2^16, so 32-bit sums serve and a
+  // multiply-and-shift by the divisor's reciprocal divides exactly.
+  void InterpolateInnerRow(const Tetrahedron& t, const uint8_t* cell,
+                           const ExactDivisor divisors[kDenseNodesPerAxis],
+                           const EncodeTables& encode, uint8_t* node) const {
+    int32_t sums[kMaxAxisNodes][kDenseNodeBytes];
+    SumSlices(t, cell, sums);
+    for (int n = 0; n < kDenseNodesPerAxis; ++n, node += kDenseNodeBytes) {
+      const AxisCell c3 = cells_[3][n];
+      const int32_t* lower = sums[c3.lowerNode];
+      const int32_t* upper = sums[c3.lowerNode + 1];
+      const int32_t p3 = c3.level - c3.lo;
+      const int32_t rest3 = c3.hi - c3.level;
+      const ExactDivisor divisor = divisors[n];
+      uint8_t bytes[kDenseNodeBytes];
+      for (int channel = 0; channel < kDenseNodeBytes; ++channel) {
+        const auto numerator = static_cast<uint32_t>(p3 * upper[channel] + rest3 * lower[channel]);
+        bytes[channel] = encode.byChannel[channel][divisor.Divide(numerator)];
+      }
+      // One store per node: byte stores could alias everything read above.
+      std::memcpy(node, bytes, sizeof(bytes));
+    }
+  }
+
+  // With a level beyond the grid, weights turn negative and sums grow: the
+  // quotient is signed, truncated toward zero and clamped to 0 .. 255, so
+  // only numerators within 0 .. 256 x divisor need dividing.
+  void InterpolateOuterRow(const Tetrahedron& t, const uint8_t* cell,
+                           const ExactDivisor divisors[kDenseNodesPerAxis],
+                           const EncodeTables& encode, uint8_t* node) const {
+    int64_t sums[kMaxAxisNodes][kDenseNodeBytes];
+    SumSlices(t, cell, sums);
+    for (int n = 0; n < kDenseNodesPerAxis; ++n, node += kDenseNodeBytes) {
+      const AxisCell c3 = cells_[3][n];
+      const int64_t* lower = sums[c3.lowerNode];
+      const int64_t* upper = sums[c3.lowerNode + 1];
+      const int64_t p3 = c3.level - c3.lo;
+      const int64_t rest3 = c3.hi - c3.level;
+      const int64_t ceiling = 256 * static_cast<int64_t>(divisors[n].divisor());
+      uint8_t bytes[kDenseNodeBytes];
+      for (int channel = 0; channel < kDenseNodeBytes; ++channel) {
+        const int64_t numerator = p3 * upper[channel] + rest3 * lower[channel];
+        uint32_t value = 255;
+        if (numerator < 0) {
+          value = 0;
+        } else if (numerator < ceiling) {
+          value = divisors[n].Divide(static_cast<uint32_t>(numerator));
+        }
+        bytes[channel] = encode.byChannel[channel][value];
+      }
+      std::memcpy(node, bytes, sizeof(bytes));
     }
   }
 
