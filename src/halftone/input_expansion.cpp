@@ -52,8 +52,23 @@ const uint8_t* ExpandInputRow(const uint8_t* source, uint8_t* buffer,
   if (instance->replicate == 1) return source;
   const int32_t pixelBytes =
       bytesPerPixel != 0 ? bytesPerPixel : BytesPerPixel(instance->params.inputFormat);
-  ReplicatePixels(buffer, source, InputPixelCount(instance, dotCount), pixelBytes,
-                  instance->replicate);
+  const uint32_t wholePixels = InputPixelCount(instance, dotCount);
+  ReplicatePixels(buffer, source, wholePixels, pixelBytes, instance->replicate);
+  // A band that ends inside an input pixel reads that pixel for its last
+  // dots, as it does without replication: the expanded row is completed with
+  // copies of it, as many as those dots need, rather than left with whatever
+  // an earlier band put there.
+  const uint32_t dotsPerExpandedPixel =
+      static_cast<uint32_t>(WrapAdd(instance->params.pixelRepeat, 1));
+  if (dotsPerExpandedPixel == 0) return buffer;
+  const uint32_t expandedNeeded =
+      (static_cast<uint32_t>(dotCount) + dotsPerExpandedPixel - 1) / dotsPerExpandedPixel;
+  const uint32_t expandedWhole = wholePixels * static_cast<uint32_t>(instance->replicate);
+  if (expandedNeeded > expandedWhole) {
+    const size_t offset = static_cast<size_t>(pixelBytes);
+    ReplicatePixels(buffer + expandedWhole * offset, source + wholePixels * offset, 1, pixelBytes,
+                    static_cast<int32_t>(expandedNeeded - expandedWhole));
+  }
   return buffer;
 }
 

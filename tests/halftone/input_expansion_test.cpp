@@ -70,6 +70,29 @@ TEST(ExpandInputRow, TwelveDotsWithRepeatOneAndReplicateThreeExpandTwoPixelsToSi
   EXPECT_EQ(buffer, expected);
 }
 
+TEST(ExpandInputRow, ABandEndingInsideAPixelRepeatsThatPixelForItsLastDots) {
+  // Each input pixel covers 6 dots, each expanded pixel 2. Thirteen dots
+  // need 7 expanded pixels; sixteen need 8; the last ones copy pixel 2.
+  const HalftoneInstance instance = InstanceWith(0, 1, 3);
+  const uint8_t source[] = {40, 200, 99};
+  std::vector<uint8_t> buffer(10, 0xEE);
+  ExpandInputRow(source, buffer.data(), &instance, 0, 13);
+  EXPECT_EQ(buffer, (std::vector<uint8_t>{40, 40, 40, 200, 200, 200, 99, 0xEE, 0xEE, 0xEE}));
+  ExpandInputRow(source, buffer.data(), &instance, 0, 16);
+  EXPECT_EQ(buffer, (std::vector<uint8_t>{40, 40, 40, 200, 200, 200, 99, 99, 0xEE, 0xEE}));
+}
+
+TEST(ExpandInputRow, ThePartialPixelNeverWritesPastTheBandsDots) {
+  // pixelRepeat 0 with replicate 3: ten dots are three whole pixels and one
+  // dot of the fourth, so exactly ten expanded pixels are written.
+  const HalftoneInstance instance = InstanceWith(1, 0, 3);
+  const uint8_t source[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  std::vector<uint8_t> buffer(33, 0xEE);
+  ExpandInputRow(source, buffer.data(), &instance, 0, 10);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(buffer[i], source[(i / 9) * 3 + i % 3]) << i;
+  EXPECT_EQ(buffer[30], 0xEE);
+}
+
 TEST(ExpandInputRow, BytesPerPixelComesFromTheArgumentOrTheInputFormat) {
   const uint8_t source[] = {1, 2, 3, 4, 5, 6, 7, 8};
   const HalftoneInstance fromFormat = InstanceWith(1, 0, 2);

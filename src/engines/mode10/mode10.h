@@ -9,7 +9,7 @@
 namespace pzn {
 
 int32_t Mode10ResourceStep(HalftoneInstance* instance, const ResourceView& resource,
-                         int32_t* nextResource);
+                           int32_t* nextResource);
 int32_t Mode10Band(HalftoneInstance* instance, const BandArgs& band);
 
 }  // namespace pzn

@@ -9,7 +9,7 @@
 namespace pzn {
 
 int32_t Mode11ResourceStep(HalftoneInstance* instance, const ResourceView& resource,
-                         int32_t* nextResource);
+                           int32_t* nextResource);
 int32_t Mode11Band(HalftoneInstance* instance, const BandArgs& band);
 
 }  // namespace pzn

@@ -15,6 +15,8 @@ int32_t PickSpreadLimits(int engineKind, int32_t hRes, int32_t vRes, int32_t dut
                          int32_t limits[4]);
 void BuildThresholdTable(int engineKind, int32_t hRes, int32_t vRes, const int16_t ramp[256],
                          int16_t destination[256]);
+// RC_OK, an allocation code, or RC_BAD_ARG1 (before allocating) when the
+// table's black channel cannot be read for every node of the first axis.
 int32_t BuildBlackLevels(HalftoneInstance* instance, int slot, const CmLut& lut);
 
 }  // namespace pzn

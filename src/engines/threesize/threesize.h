@@ -9,7 +9,7 @@
 namespace pzn {
 
 int32_t ThreeSizeResourceStep(HalftoneInstance* instance, const ResourceView& resource,
-                         int32_t* nextResource);
+                              int32_t* nextResource);
 int32_t ThreeSizeBand(HalftoneInstance* instance, const BandArgs& band);
 
 }  // namespace pzn

@@ -1,0 +1,273 @@
+#include "engines/blocked/quantize_block.h"
+
+#include "engines/blocked/tables.h"
+
+namespace pzn::blocked {
+namespace {
+
+constexpr int32_t kInkPresenceTop = 16;
+
+// Class limits of the block sum.
+constexpr uint32_t kSingleDotLimit = 384;
+constexpr uint32_t kNarrowSpreadLimit = 576;
+constexpr uint32_t kLightLimit = 768;
+constexpr uint32_t kBlockTestLimit = 1280;
+constexpr uint32_t kMidLimit = 2304;
+constexpr uint32_t kFullBlock = 4 * kFullDot;
+// Heavy blocks in this range look only at the last two blocks at the
+// top-left dot on the level of any dot.
+constexpr uint32_t kShortTopLeftFrom = 6528;
+constexpr uint32_t kShortTopLeftTo = 10240;
+
+// The level-2 per-dot pass of a block-tested block raises these thresholds
+// at random, so that the dots of light mid-tone blocks do not line up.
+constexpr int32_t kRandomThresholdRaise = 1920;
+
+constexpr uint32_t kThreeBlockMasks[4] = {0x111, 0x222, 0x444, 0x888};
+
+uint8_t LightDotFlag(int level, uint32_t blockSum, int32_t pool) {
+  if (level == kLevelAny) return PositionFlag(pool & 3);
+  if (blockSum > kSingleDotLimit && (pool & 1) != 0) return kFlagTopRight;
+  return kFlagBottomRight;
+}
+
+// A block of one dot's worth of ink at most: one dot or none, by a jittered
+// block test.
+void QuantizeLight(int level, uint32_t blockSum, int32_t threshold, int32_t pool, int32_t column,
+                   ChannelState& channel) {
+  int32_t w = WrapAdd(IncomingError(column, channel), static_cast<int32_t>(blockSum));
+  if (w <= threshold + (pool & 15) * 4) {
+    channel.flags = 0;
+    QuarterTail(column, w, channel);
+    return;
+  }
+  const uint8_t dot = LightDotFlag(level, blockSum, pool);
+  channel.flags = dot;
+  w = WrapSub(w, kFullDot);
+  if (blockSum <= kSingleDotLimit) {
+    SpreadLight(column, w, blockSum, channel);
+    return;
+  }
+  int32_t* e = channel.errors;
+  const int32_t i = column;
+  const int32_t sixteenth = w >> 4;
+  const int32_t eighth = w >> 3;
+  const int32_t quarter = w >> 2;
+  AddTo(e[i - 3], sixteenth);
+  e[i - 2] = channel.pending0;
+  e[i - 1] = Sum(channel.pending1, eighth);
+  channel.pending0 = Sum(channel.pending2, sixteenth, quarter);
+  channel.pending1 = 0;
+  channel.pending2 = eighth;
+  AddTo(e[i + 4], eighth);
+  channel.carryTop = quarter;
+  channel.carryBottom = 0;
+  if (level == kLevelAny) {
+    // Moves a share further right; the total stays w.
+    if (blockSum <= kNarrowSpreadLimit || dot == kFlagTopLeft) {
+      AddTo(e[i + 6], sixteenth);
+      channel.pending0 = WrapSub(channel.pending0, sixteenth);
+    }
+  } else if (blockSum <= kNarrowSpreadLimit) {
+    AddTo(e[i - 5], sixteenth);
+    AddTo(e[i + 6], sixteenth);
+  }
+}
+
+// A block of up to about a third of the dots: a plain block test first,
+// then dot by dot.
+void QuantizeBlockTested(int level, const BlockValues& values, uint32_t blockSum, int32_t threshold,
+                         int32_t pool, int32_t penalty, int32_t column, ChannelState& channel) {
+  const int32_t w = WrapAdd(IncomingError(column, channel), static_cast<int32_t>(blockSum));
+  if (w > threshold) {
+    PerDotRule rule{{}, 0, false};
+    HistoryThresholds(threshold, penalty, channel.dotHistory, kThreeBlockMasks, rule.thresholds);
+    if (level == kLevelAny) {
+      if ((pool & 1) != 0) rule.thresholds[kTopLeft] += kRandomThresholdRaise;
+      if ((pool & 2) != 0) rule.thresholds[kTopRight] += kRandomThresholdRaise;
+    }
+    PerDot(values, column, rule, channel);
+    return;
+  }
+  int32_t* e = channel.errors;
+  const int32_t i = column;
+  const int32_t sixteenth = w >> 4;
+  const int32_t eighth = w >> 3;
+  channel.flags = 0;
+  e[i - 2] = Sum(channel.pending0, sixteenth);
+  AddTo(e[i + 3], eighth);
+  e[i - 1] = Sum(channel.pending1, eighth);
+  channel.pending0 = Sum(channel.pending2, eighth);
+  channel.pending1 = eighth;
+  channel.pending2 = sixteenth;
+  channel.carryTop = w >> 2;
+  channel.carryBottom = eighth;
+  channel.dotHistory <<= 4;
+}
+
+void QuantizeHeavy(int level, const BlockValues& values, uint32_t blockSum, int32_t threshold,
+                   int32_t penalty, int32_t column, ChannelState& channel, uint8_t previousFlags) {
+  const bool shortTopLeft =
+      level == kLevelAny && blockSum > kShortTopLeftFrom && blockSum <= kShortTopLeftTo;
+  const uint32_t masks[4] = {shortTopLeft ? 0x11u : 0x111u, 0x22, 0x44, 0x88};
+  PerDotRule rule{{}, level == kLevelLarge ? uint8_t{0} : previousFlags, level == kLevelAny};
+  HistoryThresholds(threshold, penalty, channel.dotHistory, masks, rule.thresholds);
+  PerDot(values, column, rule, channel);
+}
+
+}  // namespace
+
+uint32_t BlockSum(const BlockValues& values) {
+  return static_cast<uint32_t>(values.at[kTopLeft]) + static_cast<uint32_t>(values.at[kTopRight]) +
+         static_cast<uint32_t>(values.at[kBottomLeft]) +
+         static_cast<uint32_t>(values.at[kBottomRight]);
+}
+
+int32_t BlockThreshold(const int16_t* thresholds, uint32_t blockSum) {
+  const uint32_t index = blockSum >> 6;
+  return thresholds[index < 256 ? index : 255];
+}
+
+int32_t IncomingError(int32_t column, const ChannelState& channel) {
+  return Sum(channel.errors[column], channel.errors[column + 1], channel.carryTop,
+             channel.carryBottom);
+}
+
+void QuarterTail(int32_t column, int32_t w, ChannelState& channel) {
+  int32_t* e = channel.errors;
+  const int32_t quarter = w >> 2;
+  channel.carryTop = quarter;
+  channel.carryBottom = 0;
+  e[column - 2] = channel.pending0;
+  e[column - 1] = Sum(channel.pending1, quarter);
+  channel.pending0 = Sum(channel.pending2, quarter);
+  channel.pending1 = 0;
+  channel.pending2 = quarter;
+}
+
+void DropIncoming(int32_t column, ChannelState& channel) {
+  int32_t* e = channel.errors;
+  channel.carryTop = 0;
+  e[column - 2] = channel.pending0;
+  e[column - 1] = channel.pending1;
+  channel.pending0 = channel.pending2;
+  channel.pending2 = 0;
+}
+
+void SpreadLight(int32_t column, int32_t w, uint32_t blockSum, ChannelState& channel) {
+  int32_t* e = channel.errors;
+  const int32_t i = column;
+  const int32_t sixteenth = w >> 4;
+  const int32_t eighth = w >> 3;
+  AddTo(e[i - 5], sixteenth);
+  AddTo(e[i - 3], eighth);
+  e[i - 2] = channel.pending0;
+  e[i - 1] = Sum(channel.pending1, eighth);
+  channel.pending0 = Sum(channel.pending2, eighth);
+  channel.pending1 = eighth;
+  channel.pending2 = eighth;
+  AddTo(e[i + 4], sixteenth);
+  AddTo(e[i + 6], sixteenth);
+  channel.carryTop = eighth;
+  channel.carryBottom = sixteenth;
+  // The lighter the block, the further its error travels.
+  if (blockSum <= 128) {
+    AddTo(e[i - 7], sixteenth);
+    AddTo(e[i + 8], sixteenth);
+    channel.carryBottom = 0;
+    channel.pending1 = sixteenth;
+  }
+  if (blockSum <= 64) {
+    AddTo(e[i - 9], sixteenth >> 1);
+    AddTo(e[i + 10], sixteenth >> 1);
+    channel.pending1 = 0;
+  }
+}
+
+void HistoryThresholds(int32_t base, int32_t penalty, uint32_t history, const uint32_t masks[4],
+                       int32_t thresholds[4]) {
+  for (int p = 0; p < 4; ++p) thresholds[p] = (history & masks[p]) != 0 ? base + penalty : base;
+}
+
+void PerDot(const BlockValues& values, int32_t column, const PerDotRule& rule,
+            ChannelState& channel) {
+  int32_t* e = channel.errors;
+  const int32_t i = column;
+  uint8_t flags = 0;
+  auto decide = [&](int position, int32_t& x) {
+    const uint8_t flag = PositionFlag(position);
+    if ((rule.forced & flag) != 0 || x > rule.thresholds[position]) {
+      flags |= flag;
+      x = WrapSub(x, kFullDot);
+    }
+  };
+  int32_t x = Sum(values.at[kTopLeft], e[i], channel.carryTop);
+  decide(kTopLeft, x);
+  const int32_t q1 = x >> 2;
+  const int32_t h = Sum(q1, q1 >> 1);
+
+  x = Sum(values.at[kTopRight], e[i + 1], h);
+  decide(kTopRight, x);
+  const int32_t q2 = x >> 2;
+
+  x = Sum(values.at[kBottomLeft], channel.carryBottom, h, q2);
+  decide(kBottomLeft, x);
+  const int32_t q3 = x >> 2;
+  const int32_t split = rule.splitBottomLeft ? x >> 5 : 0;
+  const int32_t toRight = WrapAdd(q3, split);
+  const int32_t toBelow = WrapSub(q3, split);
+
+  x = Sum(values.at[kBottomRight], toRight, q1, q2);
+  decide(kBottomRight, x);
+  const int32_t q4 = x >> 2;
+
+  channel.carryTop = Sum(q2, q4 >> 1);
+  channel.carryBottom = Sum(q2, q4);
+  channel.dotHistory = (channel.dotHistory << 4) | flags;
+  channel.flags = flags;
+  e[i - 2] = channel.pending0;
+  e[i - 1] = Sum(channel.pending1, toBelow);
+  channel.pending0 = Sum(channel.pending2, toRight, q4 >> 1);
+  channel.pending1 = Sum(toBelow, q4);
+  channel.pending2 = q4;
+}
+
+void QuantizeBlank(int32_t column, ChannelState& channel) {
+  if (channel.inkPresence == 0) {
+    DropIncoming(column, channel);
+    return;
+  }
+  channel.inkPresence >>= 1;
+  channel.flags = 0;
+  QuarterTail(column, IncomingError(column, channel), channel);
+}
+
+void QuantizeBlock(int level, const BlockValues& values, int32_t pool, int32_t penalty,
+                   const int16_t* thresholds, int32_t column, ChannelState& channel,
+                   uint8_t previousFlags) {
+  const uint32_t blockSum = BlockSum(values);
+  if (blockSum == 0) {
+    QuantizeBlank(column, channel);
+    return;
+  }
+  channel.inkPresence = (channel.inkPresence >> 1) | kInkPresenceTop;
+  const int32_t threshold = BlockThreshold(thresholds, blockSum);
+  if (blockSum <= kLightLimit) {
+    QuantizeLight(level, blockSum, threshold, pool, column, channel);
+  } else if (blockSum <= kBlockTestLimit) {
+    QuantizeBlockTested(level, values, blockSum, threshold, pool, penalty, column, channel);
+  } else if (blockSum <= kMidLimit) {
+    PerDotRule rule{{}, level == kLevelMedium ? previousFlags : uint8_t{0}, false};
+    HistoryThresholds(threshold, penalty, channel.dotHistory, kThreeBlockMasks, rule.thresholds);
+    PerDot(values, column, rule, channel);
+  } else if (blockSum == kFullBlock) {
+    channel.flags = kAllFlags;
+    QuarterTail(column, IncomingError(column, channel), channel);
+  } else {
+    // Sums above a full block come only from dot amounts beyond one dot
+    // per pixel; they are quantized as the heaviest blocks.
+    QuantizeHeavy(level, values, blockSum, threshold, penalty, column, channel, previousFlags);
+  }
+}
+
+}  // namespace pzn::blocked

@@ -1,0 +1,31 @@
+// The one-bit block quantizer of mode 8: decides the four dots of one ink in
+// a 2 x 2 block and carries the quantization error on. Values are on the
+// 0 .. 4080 scale, 4080 being one dot at one position.
+#pragma once
+
+#include <cstdint>
+
+#include "engines/blocked/quantize_block.h"
+#include "engines/blocked/tables.h"
+#include "engines/blocked/two_bit_channel.h"
+
+namespace pzn::blocked {
+
+// The ink-presence register of a fresh band: seven inkless blocks empty it.
+constexpr int32_t kOneBitInkPresenceStart = 0x40;
+
+// How an inkless block passes its incoming error on: three-eighths shares
+// in general, quarter shares for the flat zero-ink shortcut of ink byte 5.
+enum class InklessShares { kEighths, kQuarters };
+
+// Quantizes the block whose left column is `column`. `pool` is the random
+// pool value, `penalty` the threshold raise for positions that fired
+// recently; `blockThresholds` has 256 entries indexed by the block sum / 64.
+void QuantizeBlock1(const BlockValues& values, int32_t pool, int32_t penalty, int32_t column,
+                    const int16_t* blockThresholds, ChannelState& channel);
+
+// A block without ink: passes the incoming error on while the ink was
+// present in one of the last seven blocks, else drops it.
+void QuantizeInklessBlock1(int32_t column, InklessShares shares, ChannelState& channel);
+
+}  // namespace pzn::blocked

@@ -1,0 +1,52 @@
+// Conversion of a pixel to ink values through a resampled table, without
+// interpolation: two dithered node choices per pixel, and the flat-block
+// test that lets a uniform block be converted once.
+#pragma once
+
+#include <cstdint>
+
+#include "engines/blocked/tables.h"
+#include "engines/blocked/two_bit_channel.h"
+#include "engines/blocked/two_bit_fetch.h"
+
+namespace pzn::blocked {
+
+// Ink value of every node byte, 0 .. 1020 (twice the sum of two table
+// bytes); an index into the dot mix after halving.
+struct InkValues {
+  int32_t of[kDenseNodeBytes];
+};
+
+// Second node choice of a lookup: its threshold lies this far above the
+// first one's.
+constexpr int32_t kSecondNodeThreshold = 128;
+
+// Looks the pixel up at node threshold `threshold` and threshold + 128 and
+// adds the two nodes' bytes.
+inline void LookupInks(const uint8_t* grid, const LevelSplitEntry* split, const uint8_t pixel[4],
+                       int32_t threshold, InkValues& inks) {
+  uint32_t first = 0;
+  uint32_t second = 0;
+  for (int axis = 0; axis < 4; ++axis) {
+    const LevelSplitEntry entry = split[pixel[axis]];
+    first = first * kDenseNodesPerAxis + entry.node + (entry.weight <= threshold ? 1u : 0u);
+    second = second * kDenseNodesPerAxis + entry.node +
+             (entry.weight <= threshold + kSecondNodeThreshold ? 1u : 0u);
+  }
+  const uint8_t* a = grid + first * kDenseNodeBytes;
+  const uint8_t* b = grid + second * kDenseNodeBytes;
+  for (int byte = 0; byte < kDenseNodeBytes; ++byte) inks.of[byte] = 2 * (a[byte] + b[byte]);
+}
+
+// A block is flat when on every axis the top-left pixel is close to the
+// bottom-right one and the top-right pixel to both of the left ones.
+bool IsFlatBlock(const BlockPixels& block);
+
+// The block's mean pixel, axis by axis.
+void MeanPixel(const BlockPixels& block, uint8_t mean[4]);
+
+// Whether a flat block's top-left pixel is near the stored top-left pixel
+// of the flat block before it, so that their ink values may be averaged.
+bool NearStoredPixel(const uint8_t topLeft[4], const uint8_t stored[4]);
+
+}  // namespace pzn::blocked

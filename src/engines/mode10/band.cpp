@@ -1,0 +1,73 @@
+// A band of one row or a pair of rows, with the bookkeeping that decides
+// which error cells still belong to the rows above.
+#include "engines/mode10/band.h"
+
+#include <algorithm>
+
+#include "api/wrapping.h"
+#include "engines/mode10/mode10.h"
+#include "engines/mode10/tables.h"
+
+namespace pzn {
+
+namespace {
+
+using namespace mode10;
+
+constexpr int kMaxBitOffset = 3;
+constexpr int kKernelErrorSlots[3] = {kInk0ErrorSlot, kInk1ErrorSlot, kInk3ErrorSlot};
+
+bool InRange(const HalftoneInstance& in, const BandArgs& band) {
+  if (band.bitOffset < 0 || band.bitOffset > kMaxBitOffset) return false;
+  if (band.count < 0 || band.start < 0) return false;
+  return static_cast<uint32_t>(band.start) + static_cast<uint32_t>(band.count) <=
+         static_cast<uint32_t>(in.params.rowWidth);
+}
+
+void ClearErrorDots(const HalftoneInstance& in, int32_t from, int32_t to) {
+  for (int slot : kKernelErrorSlots) {
+    int32_t* cells = ErrorCells(in, slot) + kErrorMargin;
+    std::fill(cells + from, cells + to, 0);
+  }
+}
+
+// Error carries on only when this band follows the previous one: cells the
+// previous band did not reach hold error of older rows.
+void KeepErrorRowsConsistent(HalftoneInstance* in, const BandArgs& band) {
+  const int32_t width = in->params.rowWidth;
+  const int32_t lastRow = in->lastRow;
+  const int32_t lastEnd = in->lastEnd == width ? 0 : in->lastEnd;
+  if (band.rowNumber != WrapAdd(lastRow, band.rowCount)) {
+    ClearErrorDots(*in, 0, width);
+  } else if (lastRow == 0 && lastEnd != 0) {
+    ClearErrorDots(*in, lastEnd, width);
+  } else if (lastRow != 0 && band.rowNumber == lastRow && lastEnd < band.start) {
+    ClearErrorDots(*in, lastEnd, band.start);
+  }
+  in->lastRow = band.rowNumber;
+  in->lastEnd = band.start + band.count;
+}
+
+}  // namespace
+
+int32_t Mode10Band(HalftoneInstance* instance, const BandArgs& band) {
+  if (!InRange(*instance, band)) return RC_OUT_OF_RANGE;
+  const bool pair = band.rowCount == 2;
+  const int rows = pair ? 2 : 1;
+  if (band.inputRows == nullptr) return RC_BAD_ARG2;
+  if (band.outputRows == nullptr) return RC_BAD_ARG3;
+  for (int r = 0; r < rows; ++r) {
+    if (band.inputRows[r] == nullptr) return RC_BAD_ARG2;
+    if (band.outputRows[r] == nullptr) return RC_BAD_ARG3;
+  }
+
+  KeepErrorRowsConsistent(instance, band);
+  for (int r = 0; r < rows; ++r) {
+    Mode10Row(*instance, band.inputRows[r], band.inputRows[2 + r], band.outputRows[r],
+              band.planeStride, band.bitOffset, band.count, band.start, WrapAdd(band.rowNumber, r));
+  }
+  if (pair) MergeThirdPlane(band.outputRows, band.planeStride, band.bitOffset, band.count);
+  return RC_OK;
+}
+
+}  // namespace pzn

@@ -1,0 +1,72 @@
+// Block slots of the four-ink engine and the layout of the tables it keeps
+// in them.
+#pragma once
+
+#include <cstdint>
+
+#include "halftone/instance.h"
+
+namespace pzn::mode10 {
+
+constexpr int kLevels = 256;
+constexpr int kGridNodes = 32;
+
+// Slot 1 holds the resampled grid of the first table copy, slot 2 that of
+// the second.
+constexpr int kGridSlot[2] = {1, 2};
+constexpr int kErrorRowSlot = 3;
+constexpr int kErrorRowCount = 4;
+constexpr int kMatrixSlot = 24;
+constexpr int kCellCountSlot = 25;
+constexpr int kCoverageSlot = 26;
+constexpr int kThresholdSlot = 27;
+constexpr int kNodeWeightSlot = 28;
+constexpr int kDotSplitSlot = 29;
+
+// The error rows of inks 0, 1 and 3 (ink 2 is dithered without error).
+constexpr int kInk0ErrorSlot = 3;
+constexpr int kInk1ErrorSlot = 4;
+constexpr int kInk3ErrorSlot = 5;
+
+// Amounts out of 255 of each dot size for one ink amount.
+struct DotSplit {
+  uint16_t small;
+  uint16_t medium;
+  uint16_t large;
+};
+
+// Per ink amount: cell counts of large dots (low half) and of large plus
+// medium dots (high half); cells of all three sizes; the small-dot amount
+// (low half) and the total amount (high half).
+struct CoverageTables {
+  uint32_t largeMediumCells[kLevels];
+  uint32_t allDotCells[kLevels];
+  uint32_t smallTotal[kLevels];
+};
+
+inline uint32_t LowHalf(uint32_t v) { return v & 0xFFFFu; }
+inline uint32_t HighHalf(uint32_t v) { return v >> 16; }
+
+inline uint16_t* CellCountTable(const HalftoneInstance& in) {
+  return static_cast<uint16_t*>(in.blocks[kCellCountSlot].ptr);
+}
+inline CoverageTables* Coverage(const HalftoneInstance& in) {
+  return static_cast<CoverageTables*>(in.blocks[kCoverageSlot].ptr);
+}
+inline int16_t* ThresholdTable(const HalftoneInstance& in) {
+  return static_cast<int16_t*>(in.blocks[kThresholdSlot].ptr);
+}
+inline uint8_t* NodeWeightTable(const HalftoneInstance& in) {
+  return static_cast<uint8_t*>(in.blocks[kNodeWeightSlot].ptr);
+}
+inline DotSplit* DotSplits(const HalftoneInstance& in) {
+  return static_cast<DotSplit*>(in.blocks[kDotSplitSlot].ptr);
+}
+inline const uint16_t* MatrixCells(const HalftoneInstance& in) {
+  return static_cast<const uint16_t*>(in.blocks[kMatrixSlot].ptr);
+}
+inline int32_t* ErrorCells(const HalftoneInstance& in, int slot) {
+  return static_cast<int32_t*>(in.blocks[slot].ptr);
+}
+
+}  // namespace pzn::mode10

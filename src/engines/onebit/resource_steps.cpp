@@ -1,0 +1,91 @@
+#include "api/wrapping.h"
+#include "engines/onebit/mode11_slots.h"
+#include "engines/onebit/onebit.h"
+#include "engines/onebit/thresholds.h"
+#include "halftone/shared_records.h"
+
+namespace pzn {
+
+namespace {
+
+constexpr int kEngineKind = 1;
+constexpr int kNodeListLength = 64;
+
+// The node weights divide by the steps between first-axis positions and the
+// kernels index the level table by node, so the list must run from 0 to 255,
+// rising strictly, within the positions a table holds.
+bool FirstAxisNodesUsable(const CmLut& lut) {
+  const int32_t nodes = lut.gridPoints[0];
+  if (nodes < 2 || nodes > kNodeListLength) return false;
+  const uint8_t* positions = lut.gridNodes[0];
+  if (positions[0] != 0 || positions[nodes - 1] != 255) return false;
+  for (int32_t k = 1; k < nodes; ++k) {
+    if (positions[k] <= positions[k - 1]) return false;
+  }
+  return true;
+}
+
+int32_t ReadIdList(HalftoneInstance* instance, const ResourceView& resource,
+                   int32_t* nextResource) {
+  const int32_t result = ReadResourceIdList(instance->resourceIds, resource);
+  if (result != RC_OK) return result;
+  *nextResource = instance->resourceIds[0];
+  return AllocErrorRows(instance, mode11::kErrorRowSlot, 1, instance->params.rowWidth);
+}
+
+int32_t BuildLevels(HalftoneInstance* instance, int32_t* nextResource) {
+  const int32_t result = PickResourceByResolution(nextResource, instance->resourceIds,
+                                                  instance->params.hRes, instance->params.vRes);
+  if (result != RC_OK) return result;
+  const CmLut& lut = instance->luts[0];
+  if (!FirstAxisNodesUsable(lut)) return RC_BAD_ARG1;
+  return BuildBlackLevels(instance, mode11::kBlackLevelSlot, lut);
+}
+
+int32_t BuildTables(HalftoneInstance* instance, const ResourceView& resource,
+                    int32_t* nextResource) {
+  *nextResource = -1;
+  int32_t result =
+      ReadPatternMatrix(instance, resource, &instance->matrixWidth, &instance->matrixHeight,
+                        &instance->matrixCells, mode11::kMatrixSlot, mode11::kMatrixCompanionSlot);
+  if (result != RC_OK) return result;
+  // The kernels take the row modulo the height and mask the column.
+  if (instance->matrixWidth == 0 || instance->matrixHeight == 0) return RC_BAD_RESOURCE;
+  result = AllocTableGroup(instance, mode11::kRampSlot, 0);
+  if (result != RC_OK) return result;
+
+  const CmLut& lut = instance->luts[0];
+  auto* nodeWeights = static_cast<uint8_t*>(instance->blocks[mode11::kNodeWeightSlot].ptr);
+  BuildNodeWeights(nodeWeights, lut.gridNodes[0]);
+  result = PickSpreadLimits(kEngineKind, instance->params.hRes, instance->params.vRes, lut.dutyAt0,
+                            instance->spreadLimits);
+  if (result != RC_OK) return result;
+  auto* ramp = static_cast<int16_t*>(instance->blocks[mode11::kRampSlot].ptr);
+  BuildRampTable(kEngineKind, 0, lut, ramp);
+  BuildThresholdTable(kEngineKind, instance->params.hRes, instance->params.vRes, ramp,
+                      static_cast<int16_t*>(instance->blocks[mode11::kThresholdSlot].ptr));
+  return RC_OK;
+}
+
+}  // namespace
+
+// Every call uses up a step, failures included; after a failure the
+// instance can only be deleted.
+int32_t Mode11ResourceStep(HalftoneInstance* instance, const ResourceView& resource,
+                           int32_t* nextResource) {
+  instance->resourceStep = WrapAdd(instance->resourceStep, 1);
+  if (instance->params.outputBits != 1) return RC_UNSUPPORTED;
+  switch (instance->resourceStep) {
+    case 1:
+      return ReadIdList(instance, resource, nextResource);
+    case 2:
+      // The resource named by list entry 0 carries nothing this engine uses.
+      return BuildLevels(instance, nextResource);
+    case 3:
+      return BuildTables(instance, resource, nextResource);
+    default:
+      return RC_BAD_RESOURCE;
+  }
+}
+
+}  // namespace pzn

@@ -1,0 +1,91 @@
+#include "engines/onebit/row_diffusion.h"
+
+#include "api/wrapping.h"
+#include "engines/onebit/mode11_slots.h"
+
+namespace pzn::mode11 {
+
+namespace {
+
+// The matrix cell's low byte pushes the threshold: low cells make a dot
+// harder, high cells easier.
+int32_t ThresholdModulation(uint16_t matrixCell) {
+  const uint8_t low = matrixCell & 0xFF;
+  if (low <= 7) return 24;
+  if (low <= 128) return 20;
+  if (low <= 247) return -20;
+  return -24;
+}
+
+}  // namespace
+
+void DiffuseRow(const RowContext& row, PatternChooser choosePattern) {
+  int32_t* cells = row.errorRow + kMarginCells;
+  int32_t carry = 0;
+  bool havePrevious = false;
+  int32_t previousNode = 0;
+  int32_t smoothing = 0;
+  // Dots left before the input moves on. A pixelRepeat of -1 (or below)
+  // starts it at 0 or less, where it never reaches 1: every dot of the row
+  // then reads the first input byte. That is kept, as it never reads past
+  // the first byte whatever ratio the caller meant.
+  int32_t repeatLeft = WrapAdd(row.pixelRepeat, 1);
+  const uint8_t* input = row.input;
+  uint8_t* output = row.output;
+  uint8_t mask = static_cast<uint8_t>(0x80 >> row.bitOffset);
+  uint8_t assembled = static_cast<uint8_t>(output[0] & ~(0xFF >> row.bitOffset));
+
+  for (uint32_t i = 0; i < row.count; ++i) {
+    const uint32_t x = row.start + i;
+    int32_t* cell = cells + x;
+    const uint8_t level = *input;
+    const uint32_t column = x & row.matrixColumnMask;
+    const uint16_t matrixCell = row.matrixRow[column];
+
+    const uint8_t lowerNode = row.nodeWeights[2 * level];
+    const uint8_t lowerWeight = row.nodeWeights[2 * level + 1];
+    const int32_t node = (matrixCell & 0xFE) >= lowerWeight ? lowerNode + 1 : lowerNode;
+    int32_t u = row.blackLevels[node];
+
+    const int32_t nodeStep = node - previousNode;
+    if (havePrevious && nodeStep >= -1 && nodeStep <= 1) {
+      smoothing = (smoothing >> 1) + u;
+      u = (smoothing + 1) >> 1;
+    } else {
+      smoothing = 2 * u;
+    }
+    havePrevious = true;
+    previousNode = node;
+
+    if (level == 0) {
+      // No ink here: the error stops at this dot.
+      *cell = 0;
+      carry = 0;
+    } else {
+      const int32_t s = WrapAdd(u, Sar(*cell, 5));
+      const bool dot = s >= row.thresholds[u] + ThresholdModulation(matrixCell);
+      const int32_t error = dot ? WrapSub(s, row.ramp[u]) : s;
+      const SpreadPattern& pattern = choosePattern(u, dot, matrixCell, row.limits);
+      carry = SpreadError(pattern, error, carry, cell);
+      if (dot) assembled |= mask;
+    }
+
+    if (mask == 1) {
+      *output++ = assembled;
+      assembled = 0;
+      mask = 0x80;
+    } else {
+      mask >>= 1;
+    }
+
+    if (repeatLeft == 1) {
+      ++input;
+      repeatLeft = WrapAdd(row.pixelRepeat, 1);
+    } else {
+      repeatLeft = WrapSub(repeatLeft, 1);
+    }
+  }
+  if (mask != 0x80) *output = assembled;
+}
+
+}  // namespace pzn::mode11

@@ -1,0 +1,77 @@
+#include "engines/onebit/row_kernels.h"
+
+#include <cstddef>
+
+#include "engines/onebit/mode11_slots.h"
+#include "engines/onebit/row_diffusion.h"
+
+namespace pzn {
+
+namespace {
+
+template <typename T>
+T* SlotAs(const HalftoneInstance* instance, int slot) {
+  return static_cast<T*>(instance->blocks[slot].ptr);
+}
+
+// Refusals come before anything is written. A negative start or count would
+// slip past the unsigned range test by wrapping, so they are refused too.
+int32_t CheckRow(const HalftoneInstance* instance, const uint8_t* inputRow,
+                 const uint8_t* outputRow, int32_t bitOffset, int32_t count, int32_t start,
+                 int32_t reservedArg) {
+  if (reservedArg != 0) return RC_RESERVED_ARG;
+  if (bitOffset < 0 || bitOffset > 7 || count < 0 || start < 0) return RC_OUT_OF_RANGE;
+  const uint32_t end = static_cast<uint32_t>(start) + static_cast<uint32_t>(count);
+  if (end > static_cast<uint32_t>(instance->params.rowWidth)) return RC_OUT_OF_RANGE;
+  if (inputRow == nullptr) return RC_BAD_ARG2;
+  if (outputRow == nullptr) return RC_BAD_ARG3;
+  return RC_OK;
+}
+
+int32_t RunRow(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* outputRow,
+               int32_t bitOffset, int32_t count, int32_t start, int32_t rowNumber,
+               int32_t reservedArg, mode11::PatternChooser choosePattern) {
+  const int32_t result =
+      CheckRow(instance, inputRow, outputRow, bitOffset, count, start, reservedArg);
+  if (result != RC_OK) return result;
+
+  const uint32_t matrixRowIndex =
+      static_cast<uint32_t>(rowNumber) % static_cast<uint32_t>(instance->matrixHeight);
+  const uint32_t matrixWidth = static_cast<uint32_t>(instance->matrixWidth);
+  mode11::RowContext row;
+  row.blackLevels = SlotAs<const int16_t>(instance, mode11::kBlackLevelSlot);
+  row.nodeWeights = SlotAs<const uint8_t>(instance, mode11::kNodeWeightSlot);
+  row.ramp = SlotAs<const int16_t>(instance, mode11::kRampSlot);
+  row.thresholds = SlotAs<const int16_t>(instance, mode11::kThresholdSlot);
+  row.matrixRow = SlotAs<const uint16_t>(instance, mode11::kMatrixSlot) +
+                  static_cast<size_t>(matrixWidth) * matrixRowIndex;
+  row.matrixColumnMask = matrixWidth - 1;
+  row.limits = instance->spreadLimits;
+  row.errorRow = SlotAs<int32_t>(instance, mode11::kErrorRowSlot);
+  row.pixelRepeat = instance->params.pixelRepeat;
+  row.input = inputRow;
+  row.output = outputRow;
+  row.bitOffset = bitOffset;
+  row.start = static_cast<uint32_t>(start);
+  row.count = static_cast<uint32_t>(count);
+  mode11::DiffuseRow(row, choosePattern);
+  return RC_OK;
+}
+
+}  // namespace
+
+int32_t Mode11RowSquare(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* outputRow,
+                        int32_t bitOffset, int32_t count, int32_t start, int32_t rowNumber,
+                        int32_t reservedArg) {
+  return RunRow(instance, inputRow, outputRow, bitOffset, count, start, rowNumber, reservedArg,
+                mode11::ChooseSquarePattern);
+}
+
+int32_t Mode11RowWide(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* outputRow,
+                      int32_t bitOffset, int32_t count, int32_t start, int32_t rowNumber,
+                      int32_t reservedArg) {
+  return RunRow(instance, inputRow, outputRow, bitOffset, count, start, rowNumber, reservedArg,
+                mode11::ChooseWidePattern);
+}
+
+}  // namespace pzn

@@ -1,0 +1,98 @@
+// Band routine of modes 3 and 6: error-row continuity, checks, then the
+// resolution's row kernel over each row of the band.
+#include <algorithm>
+
+#include "T_pzn73q.h"
+#include "api/wrapping.h"
+#include "engines/threesize/engine_slots.h"
+#include "engines/threesize/error_continuity.h"
+#include "engines/threesize/error_plane.h"
+#include "engines/threesize/kernel_choice.h"
+#include "engines/threesize/row_job.h"
+#include "engines/threesize/threesize.h"
+#include "halftone/input_expansion.h"
+
+namespace pzn {
+
+namespace {
+
+using namespace threesize;
+
+constexpr int32_t kDotsPerOutputByte = 4;
+
+bool BandFitsRow(const HalftoneInstance* instance, const BandArgs& band) {
+  if (band.start < 0 || band.count < 0) return false;
+  return static_cast<uint32_t>(band.start) + static_cast<uint32_t>(band.count) <=
+         static_cast<uint32_t>(instance->params.rowWidth);
+}
+
+template <class T>
+T* SlotData(const HalftoneInstance* instance, int slot) {
+  return static_cast<T*>(instance->blocks[slot].ptr);
+}
+
+RowJob PrepareRowJob(const HalftoneInstance* instance, const BandArgs& band) {
+  RowJob job{};
+  job.thresholds = SlotData<int16_t>(instance, kThresholdSlot);
+  job.shares = SlotData<DotShare>(instance, kDotSharesSlot);
+  job.jitterCurve = SlotData<int16_t>(instance, kJitterSlot);
+  job.matrix = SlotData<uint16_t>(instance, kMatrixSlot);
+  job.matrixWidth = instance->matrixWidth;
+  job.matrixHeight = instance->matrixHeight;
+  job.limits =
+      SpreadLimits{instance->spreadLimits[0], instance->spreadLimits[1], instance->spreadLimits[2]};
+  for (int plane = 0; plane < kPlaneCount; ++plane) {
+    job.errorRows[plane] =
+        SlotData<int32_t>(instance, kFirstErrorRowSlot + plane) + kErrorRowMargin;
+  }
+  job.pixelRepeat = instance->params.pixelRepeat;
+  job.bitOffset = band.bitOffset;
+  job.count = band.count;
+  job.start = band.start;
+  return job;
+}
+
+// The row the kernel reads: the caller's own, or its replicated copy.
+const uint8_t* InputForKernel(const HalftoneInstance* instance, const uint8_t* source,
+                              int32_t count) {
+  if (instance->replicate == 1) return source;
+  uint8_t* buffer = SlotData<uint8_t>(instance, kReplicationSlot);
+  ExpandInputRow(source, buffer, instance, 0, count);
+  // Dots past the last whole replicated pixel read no ink rather than
+  // whatever the buffer held from an earlier row.
+  const uint32_t expanded = InputPixelCount(instance, count) *
+                            static_cast<uint32_t>(instance->replicate) *
+                            static_cast<uint32_t>(BytesPerPixel(instance->params.inputFormat));
+  const uint32_t dotsPerByte = instance->params.pixelRepeat == 1 ? 2 : 1;
+  const uint32_t needed = (static_cast<uint32_t>(count) + dotsPerByte - 1) / dotsPerByte;
+  if (expanded < needed) std::fill(buffer + expanded, buffer + needed, 0);
+  return buffer;
+}
+
+}  // namespace
+
+int32_t ThreeSizeBand(HalftoneInstance* instance, const BandArgs& band) {
+  if (band.bitOffset < 0 || band.bitOffset >= kDotsPerOutputByte) return RC_OUT_OF_RANGE;
+  KeepErrorContinuity(instance, band.rowNumber, band.start, band.count);
+  // A band without rows has done all it has to: the bookkeeping above.
+  if (band.rowCount <= 0) return RC_OK;
+  // Every row has the same extent, so one check before the first row
+  // stands for each row's.
+  if (!BandFitsRow(instance, band)) return RC_OUT_OF_RANGE;
+  if (band.inputRows == nullptr) return RC_BAD_ARG2;
+  if (band.outputRows == nullptr) return RC_BAD_ARG3;
+
+  const RowKernel kernel = ChooseRowKernel(instance->params.hRes, instance->params.vRes);
+  RowJob job = PrepareRowJob(instance, band);
+  for (int32_t row = 0; row < band.rowCount; ++row) {
+    if (band.inputRows[row] == nullptr) return RC_BAD_ARG2;
+    if (band.outputRows[row] == nullptr) return RC_BAD_ARG3;
+    job.input = InputForKernel(instance, band.inputRows[row], band.count);
+    job.output = band.outputRows[row];
+    job.rowNumber = WrapAdd(band.rowNumber, row);
+    kernel(job);
+  }
+  return RC_OK;
+}
+
+}  // namespace pzn

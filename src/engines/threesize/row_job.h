@@ -1,0 +1,32 @@
+// Everything one row pass of a three-size kernel reads and writes.
+#pragma once
+
+#include <cstdint>
+
+#include "engines/threesize/decision_core.h"
+#include "engines/threesize/dot_shares.h"
+
+namespace pzn::threesize {
+
+struct RowJob {
+  const int16_t* thresholds;   // 256 entries
+  const DotShare* shares;      // 256 entries
+  const int16_t* jitterCurve;  // entry 0: span J, then J + 255 levels
+  const uint16_t* matrix;      // cells, row by row
+  int32_t matrixWidth;
+  int32_t matrixHeight;
+  SpreadLimits limits;
+  int32_t* errorRows[kPlaneCount];  // cell of dot 0 of the large, medium, small rows
+  int32_t pixelRepeat;              // 1: each input byte serves two dots
+
+  const uint8_t* input;
+  uint8_t* output;
+  int32_t bitOffset;
+  int32_t count;
+  int32_t start;
+  int32_t rowNumber;
+};
+
+using RowKernel = void (*)(const RowJob& job);
+
+}  // namespace pzn::threesize

@@ -1,0 +1,82 @@
+// The dot loop shared by the five kernels: reads the ink level of each dot,
+// looks up its jittered shares and matrix offset, lets the kernel's cascade
+// decide it and packs the two-bit codes.
+#pragma once
+
+#include <cstdint>
+
+#include "engines/threesize/decision_core.h"
+#include "engines/threesize/row_job.h"
+
+namespace pzn::threesize {
+
+// The offset a matrix cell adds to the medium and small thresholds.
+constexpr int32_t ThresholdOffset(uint16_t cell) {
+  const int32_t level = cell & 0xFE;
+  if (level <= 7) return 24;
+  if (level <= 128) return 20;
+  if (level <= 247) return -20;
+  return -24;
+}
+
+struct InputLevel {
+  uint8_t level;
+  bool complementary;  // a byte pair that adds up to 255
+};
+
+template <class Rules>
+InputLevel ReadInputLevel(const RowJob& job, int32_t dot) {
+  if (Rules::kReadsBytePairs && job.pixelRepeat == -1) {
+    const uint8_t first = job.input[2 * dot];
+    const uint8_t second = job.input[2 * dot + 1];
+    return InputLevel{first > second ? first : second, first + second == 255};
+  }
+  const int32_t byte = job.pixelRepeat == 1 ? dot / 2 : dot;
+  return InputLevel{job.input[byte], false};
+}
+
+// Besides what DecideDot needs, Rules give kReadsBytePairs: whether
+// pixelRepeat -1 means two input bytes per dot, the larger one counting.
+template <class Rules>
+void RunRow(const RowJob& job) {
+  ErrorPlane planes[kPlaneCount] = {{job.errorRows[kLargePlane], 0},
+                                    {job.errorRows[kMediumPlane], 0},
+                                    {job.errorRows[kSmallPlane], 0}};
+  const uint32_t matrixRow =
+      static_cast<uint32_t>(job.rowNumber) % static_cast<uint32_t>(job.matrixHeight);
+  const uint16_t* matrixCells = job.matrix + matrixRow * job.matrixWidth;
+  const int32_t columnMask = job.matrixWidth - 1;
+  const int32_t jitterSpan = job.jitterCurve[0];
+
+  DotContext context{job.thresholds, 0, false, job.limits};
+  uint8_t* out = job.output;
+  int position = job.bitOffset;
+  uint8_t packed = 0;
+  for (int32_t dot = 0; dot < job.count; ++dot) {
+    const int32_t x = job.start + dot;
+    const InputLevel input = ReadInputLevel<Rules>(job, dot);
+    DotCode code = kNoDot;
+    if (input.level == 0) {
+      for (ErrorPlane& plane : planes) DropError(plane, x);
+    } else {
+      const uint16_t m = matrixCells[x & columnMask];
+      const uint16_t n = matrixCells[(x + 24) & columnMask];
+      context.offset = ThresholdOffset(m);
+      context.oddM = (m & 1) != 0;
+      const int32_t level = job.jitterCurve[1 + n % jitterSpan + (255 - input.level)];
+      code = DecideDot<Rules>(planes, x, job.shares[level], context);
+      if (Rules::kReadsBytePairs && job.pixelRepeat == -1 && input.complementary && level == 0) {
+        code = kSmallDot;
+      }
+    }
+    packed = static_cast<uint8_t>(packed | code << (6 - 2 * position));
+    if (++position == 4) {
+      *out++ = packed;
+      packed = 0;
+      position = 0;
+    }
+  }
+  if (position != 0) *out = packed;
+}
+
+}  // namespace pzn::threesize

@@ -1,0 +1,190 @@
+// Builders of the engine's resources and an instance record put together
+// by hand, for driving the resource sequence and the band kernel directly.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "T_pzn73q.h"
+#include "api/memory.h"
+#include "api/resource_view.h"
+#include "engines/mode10/mode10.h"
+#include "engines/mode10/tables.h"
+#include "halftone/instance.h"
+
+namespace pzn::mode10::testing {
+
+using Bytes = std::vector<uint8_t>;
+using Split = std::array<uint8_t, 3>;  // {small, medium, large}
+
+inline void PutU16(Bytes& b, size_t at, uint16_t v) {
+  b[at] = static_cast<uint8_t>(v);
+  b[at + 1] = static_cast<uint8_t>(v >> 8);
+}
+inline void PutU32(Bytes& b, size_t at, uint32_t v) {
+  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+inline Bytes IdList(const std::vector<int16_t>& numbers) {
+  Bytes b(2 * numbers.size() + 2);
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    PutU16(b, 2 * i, static_cast<uint16_t>(numbers[i]));
+  }
+  PutU16(b, 2 * numbers.size(), 0xFFFF);
+  return b;
+}
+
+// 0, 8, 16, ..., 247, 255: 32 rising levels.
+inline std::vector<uint8_t> EvenLevels() {
+  std::vector<uint8_t> levels(kGridNodes);
+  for (int n = 0; n < kGridNodes; ++n) levels[n] = static_cast<uint8_t>(n * 255 / 31);
+  return levels;
+}
+
+inline Bytes NodeList(const std::vector<uint8_t>& levels, uint16_t count = kGridNodes) {
+  Bytes b(2 + levels.size());
+  PutU16(b, 0, count);
+  std::memcpy(b.data() + 2, levels.data(), levels.size());
+  return b;
+}
+
+// cells row by row; a side of 256 is stored as 255.
+inline Bytes Matrix(int width, int height, const std::vector<uint16_t>& cells) {
+  Bytes b(4 + 2 * cells.size());
+  b[0] = static_cast<uint8_t>(width == 256 ? 255 : width);
+  b[1] = static_cast<uint8_t>(height == 256 ? 255 : height);
+  for (size_t i = 0; i < cells.size(); ++i) PutU16(b, 4 + 2 * i, cells[i]);
+  return b;
+}
+
+// Ranks 0 .. W*H-1 row by row.
+inline Bytes RankMatrix(int width, int height) {
+  std::vector<uint16_t> cells(static_cast<size_t>(width) * height);
+  for (size_t i = 0; i < cells.size(); ++i) cells[i] = static_cast<uint16_t>(i);
+  return Matrix(width, height, cells);
+}
+
+// The header's count is the number of entries.
+inline Bytes SplitTable(const std::vector<Split>& entries) {
+  const auto count = static_cast<uint16_t>(entries.size());
+  Bytes b(32 + 3 * entries.size());
+  PutU32(b, 0, static_cast<uint32_t>(b.size()) + 10);
+  const uint8_t tag[4] = {0xFB, 0x69, 0xF7, 0xDC};
+  std::memcpy(b.data() + 4, tag, 4);
+  PutU16(b, 16, 3);
+  PutU16(b, 18, count);
+  PutU16(b, 20, 8);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    std::memcpy(b.data() + 32 + 3 * i, entries[i].data(), 3);
+  }
+  return b;
+}
+
+inline std::vector<Split> UniformSplit(Split split) { return std::vector<Split>(256, split); }
+
+// A colour grid of points^3 nodes, four bytes per node, on the given levels.
+struct OldGrid {
+  std::vector<uint8_t> levels;
+  Bytes data;
+
+  int Points() const { return static_cast<int>(levels.size()); }
+  uint8_t* Node(int a, int b, int c) {
+    const int n = Points();
+    return data.data() + 4 * ((static_cast<size_t>(a) * n + b) * n + c);
+  }
+  static OldGrid Filled(std::vector<uint8_t> levels, uint8_t value) {
+    OldGrid g{std::move(levels), {}};
+    g.data.assign(4 * static_cast<size_t>(g.Points()) * g.Points() * g.Points(), value);
+    return g;
+  }
+};
+
+constexpr int16_t kNodeListNumber = 100;
+constexpr int16_t kSquareMatrixNumber = 101;
+constexpr int16_t kWideMatrixNumber = 102;
+constexpr int16_t kTallMatrixNumber = 104;
+constexpr int32_t kSplitTableNumber = 4321;
+
+// An instance record as creation leaves it for mode 10, with its buffers
+// released through the memory layer at the end.
+class Mode10Instance {
+ public:
+  explicit Mode10Instance(int32_t rowWidth = 100, int32_t hRes = 360, int32_t vRes = 360) {
+    std::memset(&in_, 0, sizeof in_);
+    in_.params.paramKind = 1;
+    in_.params.inputFormat = 3;
+    in_.params.method = 5;
+    in_.params.hRes = hRes;
+    in_.params.vRes = vRes;
+    in_.params.outputBits = 2;
+    in_.params.rowWidth = rowWidth + 1;
+    in_.mode = 10;
+    in_.replicate = 1;
+    in_.lutCount = 1;
+    for (int copy = 0; copy < 2; ++copy) {
+      in_.luts[copy].dutyC = in_.luts[copy].dutyM = 1.0f;
+      in_.luts[copy].dutyY = in_.luts[copy].dutyK = 1.0f;
+    }
+    in_.luts[0].halftoneFinalResource = kSplitTableNumber;
+  }
+  ~Mode10Instance() { Release(); }
+  Mode10Instance(const Mode10Instance&) = delete;
+  Mode10Instance& operator=(const Mode10Instance&) = delete;
+
+  HalftoneInstance* get() { return &in_; }
+  HalftoneInstance& operator*() { return in_; }
+  HalftoneInstance* operator->() { return &in_; }
+
+  // Gives table copy `copy` this grid (kept alive by the fixture).
+  void UseGrid(int copy, OldGrid grid) {
+    grids_[copy] = std::move(grid);
+    CmLut& lut = in_.luts[copy];
+    lut.outChannels = 4;
+    lut.gridPoints[0] = lut.gridPoints[1] = lut.gridPoints[2] = grids_[copy].Points();
+    lut.gridPoints[3] = 1;
+    for (int axis = 0; axis < 3; ++axis) {
+      std::memcpy(lut.gridNodes[axis], grids_[copy].levels.data(), grids_[copy].levels.size());
+    }
+    lut.gridData = grids_[copy].data.data();
+    lut.gridDataHandle = kForeignHandle;
+    if (copy == 1) in_.lutCount = 2;
+  }
+
+  int32_t Step(const Bytes& resource, int32_t* next) {
+    return Mode10ResourceStep(&in_, ResourceView::Unbounded(resource.data()), next);
+  }
+  int32_t StepBounded(const Bytes& resource, int32_t* next) {
+    return Mode10ResourceStep(&in_, ResourceView::Bounded(resource.data(), resource.size()), next);
+  }
+
+  // Runs the four steps; returns the first failure (or RC_OK).
+  int32_t Complete(const Bytes& nodeList, const Bytes& matrix, const Bytes& splits) {
+    int32_t next = 0;
+    const Bytes ids = IdList({kNodeListNumber, kSquareMatrixNumber, kWideMatrixNumber,
+                              kSquareMatrixNumber, kTallMatrixNumber});
+    for (const Bytes* resource : {&ids, &nodeList, &matrix, &splits}) {
+      const int32_t rc = Step(*resource, &next);
+      if (rc != RC_OK) return rc;
+    }
+    return next == -1 ? RC_OK : RC_BAD_RESOURCE;
+  }
+
+  int32_t* ErrorRow(int slot) { return ErrorCells(in_, slot) + 40; }
+
+  void Release() {
+    for (MemBlock& block : in_.blocks) {
+      if (block.handle != 0) ReleaseLocked(block.handle);
+      block = MemBlock{};
+    }
+  }
+
+ private:
+  // Grid memory of the colour-conversion side: never released here.
+  static constexpr MemHandle kForeignHandle = 1;
+  HalftoneInstance in_;
+  OldGrid grids_[2];
+};
+
+}  // namespace pzn::mode10::testing

@@ -1,0 +1,298 @@
+#include "profile/demo_profile.h"
+
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+
+#include "profile/blue_noise.h"
+#include "profile/colour_table.h"
+#include "profile/halftone_resources.h"
+#include "profile/index_table.h"
+#include "profile/ink_control_resources.h"
+#include "profile/ink_model.h"
+
+namespace pzn::profile {
+namespace {
+
+using nlohmann::json;
+
+// Offsets of a profile's resources inside its block of 1000 numbers.
+constexpr int kColourTable = 1;
+constexpr int kIdList = 100;
+constexpr int kFirstData = 101;
+constexpr int kMatrixBase = 110;  // + list entry 1 ... 4
+constexpr int kSplitTable = 150;
+constexpr int kOptionalTable = 200;
+constexpr int kGamma = 201;
+constexpr int kCurves = 950;
+constexpr int kChannelMapNumber = 980;
+constexpr int kReferenceNumber = 990;
+
+struct EngineInfo {
+  const char* name;
+  int method;       // for two-bit rows; one-bit rows of the photo engine use 4 too
+  int inputFormat;  // 3: four bytes per pixel, 1: three, 0: one
+  const char* modes2;
+  const char* modes1;
+};
+
+const EngineInfo kEngines[] = {
+    {"photo", 4, 3, "7", "8"},
+    {"cmyk", 5, 1, "10", ""},
+    {"gray2", 0, 0, "3,6", ""},
+    {"gray1", 0, 0, "", "11"},
+};
+
+const EngineInfo& Engine(const std::string& name) {
+  for (const EngineInfo& e : kEngines) {
+    if (name == e.name) return e;
+  }
+  throw std::invalid_argument("unknown engine \"" + name + "\"");
+}
+
+int Position(const std::vector<std::string>& list, const std::string& name, const char* what) {
+  for (size_t i = list.size(); i-- > 0;) {
+    if (list[i] == name) return static_cast<int>(i);
+  }
+  throw std::invalid_argument(std::string("\"") + name + "\" is not in list " + what);
+}
+
+ColourGrid MakeGrid(const json& table) {
+  const std::string kind = table.at("grid");
+  const int nodes = table.value("nodes", 17);
+  if (kind == "four-input-seven-ink") return FourInputSevenInkGrid(nodes);
+  if (kind == "rgb-to-cmyk") return RgbToCmykGrid(nodes);
+  if (kind == "gray-diagonal") return GrayDiagonalGrid(nodes);
+  if (kind == "ink-axis") return InkAxisGrid(nodes, table.value("duty_at_0", 350));
+  throw std::invalid_argument("unknown grid \"" + kind + "\"");
+}
+
+// Gray curves for the four-input table: the ink amounts of the neutral
+// axis, in 12-bit values, at 17 levels.
+GrayCurves NeutralCurves() {
+  GrayCurves c;
+  c.valueBits = 12;
+  c.channels = kTableChannels;
+  for (int e = 0; e < 17; ++e) {
+    const int level = e * 255 / 16;
+    c.entryLevels.push_back(static_cast<uint8_t>(level));
+    const InkAmounts inks = SevenInks(255 - level, 255 - level, 255 - level, 0);
+    for (uint8_t v : inks) c.values.push_back(static_cast<uint16_t>(v * 16));
+  }
+  return c;
+}
+
+// Ranks of a blue-noise matrix, scaled to what the engine reads: ranks for
+// the four-ink engine, a 0 ... 255 dither in the low byte otherwise.
+std::vector<uint16_t> MatrixCells(int size, bool ranks, uint32_t seed) {
+  const std::vector<uint32_t> rank = VoidAndClusterRanks(size, size, seed);
+  const uint32_t cells = static_cast<uint32_t>(rank.size());
+  std::vector<uint16_t> out(rank.size());
+  for (size_t i = 0; i < rank.size(); ++i) {
+    out[i] = static_cast<uint16_t>(ranks ? rank[i] : rank[i] * 256 / cells);
+  }
+  return out;
+}
+
+Bytes SplitTableFor(const json& split) {
+  const int entries = split.at("entries");
+  const int bits = split.value("bits", 8);
+  const int exponent = split.value("scale_exponent", 4);
+  if (entries != 256 && entries != 512) throw std::invalid_argument("split entries 256 or 512");
+  std::vector<DotSplit> table;
+  for (int e = 0; e < entries; ++e) {
+    const int level = entries == 512 ? e / 2 : e;
+    const auto sizes = DotSizesForLevel(level);
+    DotSplit d{};
+    for (int k = 0; k < 3; ++k) {
+      // 16-bit samples are on the 0 ... 4080 scale divided by 2^(4 - s).
+      d[k] = bits == 16 ? static_cast<uint16_t>((sizes[k] * 16) >> (4 - exponent)) : sizes[k];
+    }
+    table.push_back(d);
+  }
+  return DotSplitTable(table, bits, exponent);
+}
+
+}  // namespace
+
+BuiltProfile BuildProfile(const json& d) {
+  BuiltProfile out;
+  json& manifest = out.manifest;
+  manifest["printer"] = d.at("printer");
+  manifest["inks"] = {"cyan",   "light cyan", "magenta",    "light magenta",
+                      "yellow", "black",      "light black"};
+  manifest["resources"] = json::object();
+  auto add = [&](int number, Bytes bytes, const std::string& kind) {
+    if (out.resources.count(number) != 0) {
+      throw std::invalid_argument("resource " + std::to_string(number) + " defined twice");
+    }
+    out.resources[number] = std::move(bytes);
+    manifest["resources"][std::to_string(number)] = kind;
+  };
+
+  const json& lists = d.at("lists");
+  IndexTable index;
+  index.title = d.at("printer").get<std::string>() + " profile index";
+  index.listA = lists.at("A").get<std::vector<std::string>>();
+  index.listB = lists.at("B").get<std::vector<std::string>>();
+  index.listBBase = lists.value("B_base", 0);
+  index.listC = lists.at("C").get<std::vector<std::string>>();
+  index.defaultNameC = lists.at("default_C");
+  const int defaultC = Position(index.listC, index.defaultNameC, "C");
+  if (index.listA.size() < 2) throw std::invalid_argument("list A needs a position 1");
+
+  uint32_t seed = 1;
+  for (const auto& [name, e] : d.at("engines").items()) {
+    if (name.rfind("//", 0) == 0) continue;
+    Engine(name);
+    const int base = e.at("block");
+    const json& table = e.at("table");
+    ColourGrid grid = MakeGrid(table);
+    const bool chunked = table.at("format") == "chunked";
+    if (chunked) {
+      const GrayCurves curves = NeutralCurves();
+      add(base + kColourTable,
+          ChunkedTable(grid, table.value("gray_curves", false) ? &curves : nullptr),
+          "colour table (chunked)");
+    } else {
+      const Bytes aux = table.value("aux_block", false)
+                            ? AuxBlock(static_cast<int16_t>(base + kSplitTable),
+                                       static_cast<int16_t>(base + kSplitTable))
+                            : Bytes{};
+      add(base + kColourTable, StandardTable(grid, aux), "colour table (standard)");
+    }
+    std::vector<int16_t> ids = {static_cast<int16_t>(base + kFirstData)};
+    const auto sizes = e.at("matrix_sizes").get<std::vector<int>>();
+    if (sizes.size() != 4)
+      throw std::invalid_argument("four matrix sizes, for list entries 1 to 4");
+    for (int k = 0; k < 4; ++k) {
+      ids.push_back(static_cast<int16_t>(base + kMatrixBase + k + 1));
+      add(base + kMatrixBase + k + 1,
+          PatternMatrix(sizes[k], sizes[k], MatrixCells(sizes[k], name == "cmyk", seed++)),
+          "pattern matrix");
+    }
+    add(base + kIdList, ResourceIdList(ids), "resource-number list");
+    std::vector<uint8_t> gridNodes = EvenNodes(32);
+    if (e.contains("grid_nodes")) gridNodes = e.at("grid_nodes").get<std::vector<uint8_t>>();
+    add(base + kFirstData, GridNodeList(gridNodes), "grid node list");
+    if (e.contains("split"))
+      add(base + kSplitTable, SplitTableFor(e.at("split")), "dot-split table");
+    if (e.value("optional_table", false)) {
+      add(base + kOptionalTable, OptionalTable(RgbToCmykGrid(9)), "optional table");
+    }
+    if (e.value("gamma", false)) add(base + kGamma, GammaResource(), "gamma resource");
+  }
+
+  manifest["rows"] = json::array();
+  for (const json& r : d.at("rows")) {
+    const std::string engineName = r.at("engine");
+    const EngineInfo& engine = Engine(engineName);
+    const json& e = d.at("engines").at(engineName);
+    const int base = e.at("block");
+    const int bits = r.at("bits");
+    const std::string modes = bits == 2 ? engine.modes2 : engine.modes1;
+    if (modes.empty())
+      throw std::invalid_argument(engineName + " has no " + std::to_string(bits) + "-bit mode");
+    for (const std::string media : r.at("media")) {
+      for (const std::string colour : r.at("colour")) {
+        for (const json& res : r.at("resolutions")) {
+          IndexRow row;
+          row.profileId = base + kColourTable;
+          row.optionalTable2 = e.value("optional_table", false) ? base + kOptionalTable : -1;
+          row.gammaResource = e.value("gamma", false) ? base + kGamma : -1;
+          row.inkTableOffset = kCurves;
+          row.halftoneFinal = e.contains("split") ? base + kSplitTable : -1;
+          row.halftoneFinalFormat0 = row.halftoneFinal;
+          row.halftoneResource = base + kIdList;
+          row.nameA = index.listA[1];
+          row.nameB = media;
+          row.hRes = res.at(0);
+          row.vRes = res.at(1);
+          row.nameC = colour;
+          row.bits = bits;
+          index.rows.push_back(row);
+
+          const int colourPos = Position(index.listC, colour, "C");
+          if (engine.inputFormat == 0 && colourPos != defaultC) {
+            throw std::invalid_argument("single-ink rows use the default colour setting");
+          }
+          json m;
+          m["engine"] = engineName;
+          m["modes"] = modes;
+          m["media"] = media;
+          m["colour"] = colour;
+          m["hRes"] = row.hRes;
+          m["vRes"] = row.vRes;
+          m["bits"] = bits;
+          m["profileId"] = row.profileId;
+          m["params"] = {{"paramKind", 1},
+                         {"inputFormat", engine.inputFormat},
+                         {"method", engine.method},
+                         {"outputBits", bits}};
+          // nameCIndex 2 would select position 4; a value whose low 16 bits
+          // are 2 selects position 2.
+          m["settings"] = {{"rowKey", row.key},
+                           {"nameBIndex", Position(index.listB, media, "B") + index.listBBase},
+                           {"nameCIndex", colourPos == 2 ? 0x10002 : colourPos}};
+          manifest["rows"].push_back(m);
+        }
+      }
+    }
+  }
+  add(
+      0,
+      [&] {
+        Bytes b;
+        PutText(b, IndexTableText(index));
+        return b;
+      }(),
+      "profile index table");
+
+  const json& ic = d.at("ink_control");
+  ChannelMapRecord map;
+  map.key = ic.at("key");
+  map.channels = ic.at("channel_map").get<std::vector<int>>();
+  add(kChannelMapNumber, ChannelMap({map}), "ink channel map");
+  InkControlText text;
+  text.inkCount = static_cast<int>(map.channels.size());
+  text.idRows = ic.at("reference_ids").get<std::vector<std::vector<int>>>();
+  text.idStep = ic.at("id_step");
+  text.lowestValue = ic.at("lowest_value");
+  text.rankLowerLimit = ic.at("rank_lower_limit");
+  text.rankUpperLimit = ic.at("rank_upper_limit");
+  text.noCorrectionRange = ic.at("no_correction_range");
+  for (const json& m : ic.at("modes")) {
+    ModeEntry entry;
+    entry.hRes = m.at("h_res");
+    entry.vRes = m.at("v_res");
+    entry.dual = m.at("mode") == "dual";
+    for (const json& t : m.at("targets")) entry.targets.emplace_back(t.at(0), t.at(1));
+    text.modes.push_back(entry);
+  }
+  add(kReferenceNumber, InkControlData(text), "ink reference numbers (ic_data)");
+  const json& curves = ic.at("curves");
+  const Bytes curveBytes =
+      CorrectionCurves(curves.at("count"), curves.at("identity"), curves.at("step"));
+  for (const auto& [name, e] : d.at("engines").items()) {
+    if (name.rfind("//", 0) == 0) continue;
+    add(e.at("block").get<int>() + kCurves, curveBytes, "ink correction curves");
+  }
+  manifest["ink_control"] = {{"key", map.key}, {"inks", text.inkCount}};
+  return out;
+}
+
+void WriteProfile(const BuiltProfile& profile, const std::string& directory) {
+  std::filesystem::create_directories(directory);
+  for (const auto& [number, bytes] : profile.resources) {
+    const std::string path = directory + "/" + std::to_string(number) + ".res";
+    std::ofstream f(path, std::ios::binary);
+    f.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+    if (!f) throw std::runtime_error("cannot write " + path);
+  }
+  std::ofstream m(directory + "/profile.manifest.json");
+  m << profile.manifest.dump(2) << "\n";
+  if (!m) throw std::runtime_error("cannot write " + directory + "/profile.manifest.json");
+}
+
+}  // namespace pzn::profile
