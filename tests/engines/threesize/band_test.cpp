@@ -133,6 +133,23 @@ TEST(ThreeSizeBand, MatrixOffsetFollowsTheDotColumn) {
   EXPECT_EQ(band.outputs[0][0], 0x88);
 }
 
+TEST(ThreeSizeBand, MatrixWidthThatIsNoPowerOfTwoIsMasked) {
+  // Width 3 masks columns with 2: dot 1 reads column 0 and dot 3 column 2;
+  // column 1 is never reached.
+  struct Case {
+    int32_t dot;
+    uint8_t code;
+  };
+  for (const Case& c : {Case{0, 2}, Case{1, 2}, Case{2, 0}, Case{3, 0}, Case{4, 2}}) {
+    HandBuiltInstance h(720, 720, 32);
+    h.SetMatrix(3, 1, {250, 0, 0});
+    h.shares()[130] = DotShare{0, 130, 0};
+    Band band(1, std::vector<uint8_t>(4, 130));
+    ASSERT_EQ(ThreeSizeBand(h.get(), band.Args(c.dot, 1, 0)), RC_OK);
+    EXPECT_EQ(band.outputs[0][0] >> 6, c.code) << "dot " << c.dot;
+  }
+}
+
 TEST(ThreeSizeBand, NegativeRowNumbersWrapUnsigned) {
   HandBuiltInstance h(720, 720, 32);
   // Height 3: row -1 is 0xFFFFFFFF mod 3 = 0.
