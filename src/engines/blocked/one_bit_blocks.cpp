@@ -31,11 +31,13 @@ BlockValues DecodeLevels(const BlockLevels& levels, int inkByte) {
            decode[levels.level[kBottomRight][inkByte]]}};
 }
 
-void EmitColumn(const ChannelState channels[kOneBitPlanes], uint8_t topFlag, uint8_t bottomFlag,
+// Sets the column's dots in every plane; written without branches, since
+// the flags are close to random.
+void EmitColumn(const ChannelState channels[kOneBitPlanes], int topPosition, int bottomPosition,
                 OneBitPlaneWords& words) {
   for (int k = 0; k < kOneBitPlanes; ++k) {
-    if ((channels[k].flags & topFlag) != 0) words.SetDot(0, kOneBitInks[k].plane);
-    if ((channels[k].flags & bottomFlag) != 0) words.SetDot(1, kOneBitInks[k].plane);
+    words.SetDotIf(0, kOneBitInks[k].plane, (channels[k].flags >> topPosition) & 1u);
+    words.SetDotIf(1, kOneBitInks[k].plane, (channels[k].flags >> bottomPosition) & 1u);
   }
   words.NextDot();
 }
@@ -80,8 +82,8 @@ void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
       pool = AdvancePool(pool);
       QuantizeBlock1(values, pool, HistoryPenalty(pool), t, thresholds, channels[k]);
     }
-    EmitColumn(channels, kFlagTopLeft, kFlagBottomLeft, words);
-    EmitColumn(channels, kFlagTopRight, kFlagBottomRight, words);
+    EmitColumn(channels, kTopLeft, kBottomLeft, words);
+    EmitColumn(channels, kTopRight, kBottomRight, words);
   }
 }
 

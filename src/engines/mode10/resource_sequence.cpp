@@ -19,7 +19,12 @@ constexpr int32_t kSplitEntryCount = 256;
 
 // A step whose predecessor failed is refused, so that a caller going on
 // after a failure cannot complete an instance with missing tables.
-bool ErrorRowsReady(const HalftoneInstance& in) { return in.blocks[kErrorRowSlot].ptr != nullptr; }
+bool ErrorRowsReady(const HalftoneInstance& in) {
+  for (int row = 0; row < kErrorRowCount; ++row) {
+    if (in.blocks[kErrorRowSlot + row].ptr == nullptr) return false;
+  }
+  return true;
+}
 
 bool GridsResampled(const HalftoneInstance& in) {
   const void* first = in.blocks[kGridSlot[0]].ptr;
