@@ -91,6 +91,8 @@ int32_t ReadPatternMatrix(HalftoneInstance* instance, const ResourceView& data, 
   if (!data.U8(0, &storedWidth) || !data.U8(1, &storedHeight)) return RC_BAD_RESOURCE;
   const int32_t w = MatrixSide(storedWidth);
   const int32_t h = MatrixSide(storedHeight);
+  // The engines take rows modulo the height and need at least one column.
+  if (w == 0 || h == 0) return RC_BAD_RESOURCE;
   const int32_t cellCount = w * h;
   if (!data.Has(kPatternMatrixHeaderBytes, 2 * static_cast<size_t>(cellCount))) {
     return RC_BAD_RESOURCE;

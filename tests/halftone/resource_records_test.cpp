@@ -227,6 +227,19 @@ TEST_F(PatternMatrix, ABoundedMatrixShorterThanItsCellsIsRefusedBeforeAnything) 
             RC_OK);
 }
 
+TEST_F(PatternMatrix, AnEmptySideIsRefused) {
+  int32_t w = -1, h = -1, cells = -1;
+  for (auto [storedWidth, storedHeight] : {std::pair{0, 4}, std::pair{4, 0}, std::pair{0, 0}}) {
+    const std::vector<uint8_t> bytes =
+        Matrix(static_cast<uint8_t>(storedWidth), static_cast<uint8_t>(storedHeight), 0);
+    EXPECT_EQ(
+        ReadPatternMatrix(&instance, ResourceView::Unbounded(bytes.data()), &w, &h, &cells, 24, 25),
+        RC_BAD_RESOURCE);
+  }
+  EXPECT_EQ(cells, -1);
+  EXPECT_EQ(LiveSinceStart(), 0);
+}
+
 TEST_F(PatternMatrix, AllocationFailuresAreReported) {
   const std::vector<uint8_t> bytes = Matrix(2, 2, 4);
   int32_t w = 0, h = 0, cells = 0;

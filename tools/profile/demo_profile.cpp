@@ -38,7 +38,7 @@ struct EngineInfo {
 
 const EngineInfo kEngines[] = {
     {"photo", 4, 3, "7", "8"},
-    {"cmyk", 5, 1, "10", ""},
+    {"cmyk", 5, 3, "10", ""},
     {"gray2", 0, 0, "3,6", ""},
     {"gray1", 0, 0, "", "11"},
 };
@@ -290,6 +290,20 @@ void WriteProfile(const BuiltProfile& profile, const std::string& directory) {
             static_cast<std::streamsize>(bytes.size()));
     if (!f) throw std::runtime_error("cannot write " + path);
   }
+  // The rows once more as plain text, for programs without a JSON reader:
+  // engine modes hRes vRes bits paramKind inputFormat method rowKey
+  // nameBIndex nameCIndex profileId media colour
+  std::ofstream rows(directory + "/profile.rows.txt");
+  for (const auto& r : profile.manifest.at("rows")) {
+    const auto& p = r.at("params");
+    const auto& s = r.at("settings");
+    rows << r.at("engine").get<std::string>() << ' ' << r.at("modes").get<std::string>() << ' '
+         << r.at("hRes") << ' ' << r.at("vRes") << ' ' << r.at("bits") << ' ' << p.at("paramKind")
+         << ' ' << p.at("inputFormat") << ' ' << p.at("method") << ' ' << s.at("rowKey") << ' '
+         << s.at("nameBIndex") << ' ' << s.at("nameCIndex") << ' ' << r.at("profileId") << ' '
+         << r.at("media").get<std::string>() << ' ' << r.at("colour").get<std::string>() << "\n";
+  }
+  if (!rows) throw std::runtime_error("cannot write " + directory + "/profile.rows.txt");
   std::ofstream m(directory + "/profile.manifest.json");
   m << profile.manifest.dump(2) << "\n";
   if (!m) throw std::runtime_error("cannot write " + directory + "/profile.manifest.json");

@@ -147,13 +147,12 @@ ColourGrid InkAxisGrid(int nodes, int dutyAt0) {
   g.dutyAt255 = 100;
   g.inkCodes = SevenInkCodes();
   const auto& v = g.nodes[0];
-  for (int a = 0; a < nodes; ++a)
-    for (int b = 0; b < nodes; ++b)
-      for (int c = 0; c < nodes; ++c) {
-        InkAmounts inks{};
-        inks[5] = ToByte(255.0 * std::pow(v[a] / 255.0, 1.1));
-        g.data.insert(g.data.end(), inks.begin(), inks.end());
-      }
+  for (int plane = 0; plane < nodes * nodes; ++plane)
+    for (int c = 0; c < nodes; ++c) {
+      InkAmounts inks{};
+      inks[5] = ToByte(255.0 * std::pow(v[c] / 255.0, 1.1));
+      g.data.insert(g.data.end(), inks.begin(), inks.end());
+    }
   return g;
 }
 

@@ -32,8 +32,8 @@ ColourGrid RgbToCmykGrid(int nodes);
 // Three-input table over RGB whose black channel follows the gray level
 // (the two-bit single-ink engine reads the gray diagonal).
 ColourGrid GrayDiagonalGrid(int nodes);
-// Three-input table whose black channel follows the first axis as an ink
-// amount (the one-bit single-ink engine reads that axis).
+// Three-input table whose black channel is an ink amount along the last
+// axis: the one-bit single-ink engine reads the first nodes in table order.
 ColourGrid InkAxisGrid(int nodes, int dutyAt0);
 
 // Dot-size split by ink level: {small, medium, large} out of 255.

@@ -17,24 +17,27 @@ int32_t HistoryPenalty(int32_t pool) { return ((pool & 31) + 6) * 32; }
 // Flat white blocks of these inks skip the penalty; ink byte 5 then passes
 // its error on in quarters.
 bool TakesZeroInkShortcut(const BlockLevels& levels, int inkByte) {
-  return levels.flat && (inkByte == 6 || inkByte == 5) && levels.level[0][inkByte] == 0;
+  return levels.flat && (inkByte == 6 || inkByte == 5) && levels.level[kTopLeft][inkByte] == 0;
 }
 
 BlockValues DecodeLevels(const BlockLevels& levels, int inkByte) {
   const int32_t* decode = kInkDecodeTable;
   if (levels.flat) {
-    const int32_t v = decode[levels.level[0][inkByte]];
-    return {v, v, v, v};
+    const int32_t v = decode[levels.level[kTopLeft][inkByte]];
+    return {{v, v, v, v}};
   }
-  return {decode[levels.level[0][inkByte]], decode[levels.level[1][inkByte]],
-          decode[levels.level[2][inkByte]], decode[levels.level[3][inkByte]]};
+  return {{decode[levels.level[kTopLeft][inkByte]], decode[levels.level[kTopRight][inkByte]],
+           decode[levels.level[kBottomLeft][inkByte]],
+           decode[levels.level[kBottomRight][inkByte]]}};
 }
 
-void EmitColumn(const OneBitChannel channels[kOneBitPlanes], int32_t topFlag, int32_t bottomFlag,
+// Sets the column's dots in every plane; written without branches, since
+// the flags are close to random.
+void EmitColumn(const ChannelState channels[kOneBitPlanes], int topPosition, int bottomPosition,
                 OneBitPlaneWords& words) {
   for (int k = 0; k < kOneBitPlanes; ++k) {
-    if ((channels[k].flags & topFlag) != 0) words.SetDot(0, kOneBitInks[k].plane);
-    if ((channels[k].flags & bottomFlag) != 0) words.SetDot(1, kOneBitInks[k].plane);
+    words.SetDotIf(0, kOneBitInks[k].plane, (channels[k].flags >> topPosition) & 1u);
+    words.SetDotIf(1, kOneBitInks[k].plane, (channels[k].flags >> bottomPosition) & 1u);
   }
   words.NextDot();
 }
@@ -42,9 +45,10 @@ void EmitColumn(const OneBitChannel channels[kOneBitPlanes], int32_t topFlag, in
 }  // namespace
 
 void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
-                     OneBitChannel channels[kOneBitPlanes], OneBitPlaneWords& words) {
+                     ChannelState channels[kOneBitPlanes], OneBitPlaneWords& words) {
   const int16_t* thresholds = BlockThresholds(instance);
-  OneBitPixelCursor cursor(args, instance->params.pixelRepeat, instance->params.planeMode == 1);
+  PixelSource source =
+      OneBitPixelSource(args, instance->params.pixelRepeat, instance->params.planeMode == 1);
   OneBitLevelLookup lookup(instance);
 
   const int32_t first = DrawRandom();
@@ -55,7 +59,7 @@ void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
   BlockLevels levels;
   const int32_t end = args.start + args.count;
   for (int32_t t = args.start; t < end; t += 2) {
-    cursor.Next(pixels);
+    FetchOneBitBlock(source, pixels);
     if ((t & 2) != 0) {
       const int32_t r = DrawRandom();
       threshold = r & 0x7E;

@@ -22,6 +22,6 @@ inline constexpr OneBitInk kOneBitInks[kOneBitPlanes] = {{0, 0}, {1, 4}, {2, 1},
 
 // Runs the blocks of the band; `channels` follow kOneBitInks.
 void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
-                     OneBitChannel channels[kOneBitPlanes], OneBitPlaneWords& words);
+                     ChannelState channels[kOneBitPlanes], OneBitPlaneWords& words);
 
 }  // namespace pzn::blocked

@@ -5,14 +5,15 @@
 
 #include <cstdint>
 
-#include "engines/blocked/one_bit_fetch.h"
 #include "engines/blocked/tables.h"
+#include "engines/blocked/two_bit_fetch.h"
 
 namespace pzn::blocked {
 
 constexpr int kInkBytes = 7;  // node byte 7 carries no ink
 
-// Encoded ink levels (0 .. 255) by position (TL, TR, BL, BR) and ink byte.
+// Encoded ink levels (0 .. 255) by position (BlockPosition order) and ink
+// byte.
 struct BlockLevels {
   uint8_t level[4][kInkBytes];
   // All four positions share one set of levels.
@@ -29,16 +30,16 @@ class OneBitLevelLookup {
               BlockLevels& levels);
 
  private:
-  // Sums of the ink bytes of the two nodes a pixel's levels lead to.
-  void FetchNodePair(const uint8_t* axes, uint8_t attribute, int32_t threshold,
-                     int32_t sums[kInkBytes]) const;
+  const uint8_t* Table(uint8_t attribute) const {
+    return tables_[attribute == kFirstTableAttribute ? 0 : 1];
+  }
   void LookupFlat(const BlockPixels& block, int32_t threshold, int32_t averageBits,
                   uint8_t level[kInkBytes]);
 
   const uint8_t* tables_[2];
   const LevelSplitEntry* split_;
   bool previousFlat_ = false;
-  uint8_t storedAxes_[4] = {};
+  uint8_t storedTopLeft_[4] = {};
   uint8_t storedLevels_[kInkBytes] = {};
 };
 

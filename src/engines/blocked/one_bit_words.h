@@ -18,7 +18,8 @@ class OneBitPlaneWords {
   // `bitOffset` keep what the output held.
   explicit OneBitPlaneWords(const KernelArgs& args);
 
-  void SetDot(int row, int plane) { words_[row][plane] |= bit_; }
+  // dot is 0 or 1.
+  void SetDotIf(int row, int plane, uint32_t dot) { words_[row][plane] |= bit_ & (0u - dot); }
 
   // Moves to the next dot position, storing the words once they are full.
   void NextDot() {

@@ -19,7 +19,12 @@ constexpr int32_t kSplitEntryCount = 256;
 
 // A step whose predecessor failed is refused, so that a caller going on
 // after a failure cannot complete an instance with missing tables.
-bool ErrorRowsReady(const HalftoneInstance& in) { return in.blocks[kErrorRowSlot].ptr != nullptr; }
+bool ErrorRowsReady(const HalftoneInstance& in) {
+  for (int row = 0; row < kErrorRowCount; ++row) {
+    if (in.blocks[kErrorRowSlot + row].ptr == nullptr) return false;
+  }
+  return true;
+}
 
 bool GridsResampled(const HalftoneInstance& in) {
   const void* first = in.blocks[kGridSlot[0]].ptr;
@@ -58,8 +63,6 @@ int32_t ReadMatrixAndTables(HalftoneInstance* in, const ResourceView& matrix,
   rc = ReadPatternMatrix(in, matrix, &in->matrixWidth, &in->matrixHeight, &in->matrixCells,
                          kMatrixSlot, kCellCountSlot);
   if (rc != RC_OK) return rc;
-  // The kernel takes rows modulo the height and masks columns by the width.
-  if (in->matrixWidth == 0 || in->matrixHeight == 0) return RC_BAD_RESOURCE;
   rc = AllocMode10Tables(in);
   if (rc != RC_OK) return rc;
   BuildNodeWeights(NodeWeightTable(*in), in->luts[0].gridNodes[0]);

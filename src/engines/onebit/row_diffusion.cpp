@@ -25,6 +25,10 @@ void DiffuseRow(const RowContext& row, PatternChooser choosePattern) {
   bool havePrevious = false;
   int32_t previousNode = 0;
   int32_t smoothing = 0;
+  // Dots left before the input moves on. A pixelRepeat of -1 (or below)
+  // starts it at 0 or less, where it never reaches 1: every dot of the row
+  // then reads the first input byte. That is kept, as it never reads past
+  // the first byte whatever ratio the caller meant.
   int32_t repeatLeft = WrapAdd(row.pixelRepeat, 1);
   const uint8_t* input = row.input;
   uint8_t* output = row.output;

@@ -26,11 +26,6 @@ bool BandFitsRow(const HalftoneInstance* instance, const BandArgs& band) {
          static_cast<uint32_t>(instance->params.rowWidth);
 }
 
-template <class T>
-T* SlotData(const HalftoneInstance* instance, int slot) {
-  return static_cast<T*>(instance->blocks[slot].ptr);
-}
-
 RowJob PrepareRowJob(const HalftoneInstance* instance, const BandArgs& band) {
   RowJob job{};
   job.thresholds = SlotData<int16_t>(instance, kThresholdSlot);

@@ -10,17 +10,14 @@ namespace pzn::threesize {
 
 namespace {
 
-constexpr int kErrorRows = 3;
-
 // Clears the cells of dots from to end - 1. Dot numbers are compared
 // unsigned and held to the row, so a band beyond the row (refused later)
 // cannot reach past it.
 void ClearDots(HalftoneInstance* instance, uint32_t from, uint32_t end, uint32_t width) {
   end = std::min(end, width);
   if (from >= end) return;
-  for (int row = 0; row < kErrorRows; ++row) {
-    int32_t* cells =
-        static_cast<int32_t*>(instance->blocks[kFirstErrorRowSlot + row].ptr) + kErrorRowMargin;
+  for (int row = 0; row < kErrorRowCount; ++row) {
+    int32_t* cells = SlotData<int32_t>(instance, kFirstErrorRowSlot + row) + kErrorRowMargin;
     std::fill(cells + from, cells + end, 0);
   }
 }

@@ -20,13 +20,7 @@ namespace {
 using namespace threesize;
 
 constexpr int kEngineKind = 2;
-constexpr int kErrorRows = 3;
 constexpr int32_t kTableGroupUnits = 1;
-
-template <class T>
-T* SlotData(HalftoneInstance* instance, int slot) {
-  return static_cast<T*>(instance->blocks[slot].ptr);
-}
 
 // A negative or non-numeric product gives 0 rather than wrapping into the
 // byte, since the curve indexes tables.
@@ -47,7 +41,7 @@ int32_t ReadIdList(HalftoneInstance* instance, const ResourceView& data, int32_t
   int32_t rc = ReadResourceIdList(instance->resourceIds, data);
   if (rc != RC_OK) return rc;
   *nextResource = instance->resourceIds[0];
-  rc = AllocErrorRows(instance, kFirstErrorRowSlot, kErrorRows, instance->params.rowWidth);
+  rc = AllocErrorRows(instance, kFirstErrorRowSlot, kErrorRowCount, instance->params.rowWidth);
   if (rc != RC_OK) return rc;
   return SetupReplication(instance);
 }
@@ -86,7 +80,7 @@ int32_t ReadMatrixAndThresholds(HalftoneInstance* instance, const ResourceView& 
 // may go on after a failed step; the sequence must then not complete over
 // missing tables.
 bool EarlierStepsSucceeded(const HalftoneInstance* instance) {
-  for (int row = 0; row < kErrorRows; ++row) {
+  for (int row = 0; row < kErrorRowCount; ++row) {
     if (instance->blocks[kFirstErrorRowSlot + row].ptr == nullptr) return false;
   }
   if (instance->replicate > 1 && instance->blocks[kReplicationSlot].ptr == nullptr) return false;

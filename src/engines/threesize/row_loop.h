@@ -10,7 +10,7 @@
 
 namespace pzn::threesize {
 
-// The offset a matrix cell adds to the medium and small thresholds.
+// The threshold offset a matrix cell gives its dot.
 constexpr int32_t ThresholdOffset(uint16_t cell) {
   const int32_t level = cell & 0xFE;
   if (level <= 7) return 24;

@@ -1,7 +1,6 @@
 // The error-spread patterns of the three-size kernels, written as runs of
-// equal weights so that each line reads like a row of the pattern table:
-// next-row cells (offsets up to 0), carry weight, same-row cells (offsets
-// above 0).
+// equal weights, each in three parts: next-row cells (offsets up to 0),
+// carry weight, same-row cells (offsets above 0).
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engines/blocked/one_bit_fetch.h"
+#include "engines/blocked/two_bit_channel.h"
 
 namespace pzn::blocked {
 namespace {
@@ -25,16 +26,12 @@ class OneBitFetch : public ::testing::Test {
     args.inputRows[3] = attributes[1].data();
   }
 
-  // Pixel index of each position for the next block.
-  std::vector<int> NextPixels(OneBitPixelCursor& cursor, BlockPixels& block) {
-    cursor.Next(block);
-    std::vector<int> indices;
-    for (int p = 0; p < 4; ++p) {
-      const int row = p / 2;
-      indices.push_back(static_cast<int>((block.pixel[p] - pixels[row].data()) / 4));
-      EXPECT_EQ(block.pixel[p][1], row);
-    }
-    return indices;
+  // {pixel index, row} of each position of the next block.
+  std::vector<std::vector<int>> Next(PixelSource& source) {
+    FetchOneBitBlock(source, block);
+    std::vector<std::vector<int>> positions;
+    for (const auto& pixel : block.pixel) positions.push_back({pixel[0], pixel[1]});
+    return positions;
   }
 
   std::vector<uint8_t> pixels[2];
@@ -43,80 +40,68 @@ class OneBitFetch : public ::testing::Test {
   BlockPixels block{};
 };
 
-TEST_F(OneBitFetch, TwoPixelsPerBlock) {
-  OneBitPixelCursor cursor(args, 0, false);
-  EXPECT_EQ(NextPixels(cursor, block), (std::vector<int>{0, 1, 0, 1}));
-  EXPECT_EQ(NextPixels(cursor, block), (std::vector<int>{2, 3, 2, 3}));
-  EXPECT_EQ(block.attribute[0], 2);
-  EXPECT_EQ(block.attribute[1], 3);
-  EXPECT_EQ(block.attribute[2], 12);
-  EXPECT_EQ(block.attribute[3], 13);
-}
+using Positions = std::vector<std::vector<int>>;
 
-TEST_F(OneBitFetch, OnePixelPerBlock) {
-  OneBitPixelCursor cursor(args, 1, false);
-  EXPECT_EQ(NextPixels(cursor, block), (std::vector<int>{0, 0, 0, 0}));
-  EXPECT_EQ(NextPixels(cursor, block), (std::vector<int>{1, 1, 1, 1}));
-  EXPECT_EQ(block.attribute[0], 1);
-  EXPECT_EQ(block.attribute[1], 1);
-  EXPECT_EQ(block.attribute[3], 11);
+TEST_F(OneBitFetch, TwoPixelsPerBlock) {
+  PixelSource source = OneBitPixelSource(args, 0, false);
+  EXPECT_EQ(Next(source), (Positions{{0, 0}, {1, 0}, {0, 1}, {1, 1}}));
+  EXPECT_EQ(Next(source), (Positions{{2, 0}, {3, 0}, {2, 1}, {3, 1}}));
+  const uint8_t expected[4] = {2, 3, 12, 13};
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(block.attribute[p], expected[p]) << p;
 }
 
 TEST_F(OneBitFetch, OnePixelPerTwoBlocks) {
-  OneBitPixelCursor cursor(args, 3, false);
+  PixelSource source = OneBitPixelSource(args, 3, false);
   for (int pixel : {0, 0, 1, 1, 2}) {
-    EXPECT_EQ(NextPixels(cursor, block), (std::vector<int>(4, pixel)));
-    EXPECT_EQ(block.attribute[2], 10 + pixel);
+    EXPECT_EQ(Next(source), (Positions{{pixel, 0}, {pixel, 0}, {pixel, 1}, {pixel, 1}}));
+    EXPECT_EQ(block.attribute[kBottomRight], 10 + pixel);
   }
 }
 
 TEST_F(OneBitFetch, SharedRowReadsTheFirstRowTwice) {
   args.inputRows[1] = attributes[1].data();
-  OneBitPixelCursor cursor(args, 0, true);
-  cursor.Next(block);
-  EXPECT_EQ(block.pixel[2], pixels[0].data());
-  EXPECT_EQ(block.pixel[3], pixels[0].data() + 4);
+  PixelSource source = OneBitPixelSource(args, 0, true);
+  EXPECT_EQ(Next(source), (Positions{{0, 0}, {1, 0}, {0, 0}, {1, 0}}));
   const uint8_t expected[4] = {10, 11, 10, 11};
   for (int p = 0; p < 4; ++p) EXPECT_EQ(block.attribute[p], expected[p]) << p;
 }
 
 TEST_F(OneBitFetch, MissingAttributeRowsReadAsTheFirstTable) {
   args.inputRows[3] = nullptr;
-  OneBitPixelCursor cursor(args, 0, false);
-  cursor.Next(block);
-  cursor.Next(block);
-  EXPECT_EQ(block.attribute[0], 2);
-  EXPECT_EQ(block.attribute[2], 0x55);
-  EXPECT_EQ(block.attribute[3], 0x55);
+  PixelSource source = OneBitPixelSource(args, 0, false);
+  Next(source);
+  Next(source);
+  const uint8_t expected[4] = {2, 3, 0x55, 0x55};
+  for (int p = 0; p < 4; ++p) EXPECT_EQ(block.attribute[p], expected[p]) << p;
 }
 
 TEST_F(OneBitFetch, CandidateWithTheLargerKeyIsUsed) {
-  // Keys 4 c0 + 4 c1 + c2 + 16 c3: {25, 0, 0, 0} and {0, 0, 100, 0} are
-  // both 100 (the first wins); {0, 0, 99, 0} is 99 and loses to 100.
-  // Row 1 reads bytes 0 .. 15, row 2 bytes 8 .. 23.
+  // Keys 4 c0 + 4 c1 + c2 + 16 c3. Row 1 reads bytes 0 .. 15: TL has
+  // {25, 0, 0, 0} and {0, 0, 100, 0}, keys 100 and 100, so the first;
+  // TR has keys 99 and 100, so the second. Row 2 reads bytes 8 .. 23.
   std::vector<uint8_t> row(48, 0);
   row[0] = 25;
   row[6] = 100;
   row[10] = 99;
   row[14] = 100;
+  row[19] = 1;  // BR: keys 16 and 0
   args.inputRows[0] = row.data();
   args.inputRows[1] = row.data() + 8;
-  args.inputRows[2] = nullptr;
-  args.inputRows[3] = nullptr;
-  OneBitPixelCursor cursor(args, -1, false);
-  cursor.Next(block);
-  EXPECT_EQ(block.pixel[0], row.data());
-  EXPECT_EQ(block.pixel[1], row.data() + 12);
-  EXPECT_EQ(block.pixel[2], row.data() + 12);
-  for (uint8_t attribute : block.attribute) EXPECT_EQ(attribute, 0x55);
-  cursor.Next(block);
-  EXPECT_EQ(block.pixel[0], row.data() + 16);
-}
-
-TEST_F(OneBitFetch, CandidatesIgnoreTheAttributeRows) {
-  OneBitPixelCursor cursor(args, -1, false);
-  cursor.Next(block);
-  for (uint8_t attribute : block.attribute) EXPECT_EQ(attribute, 0x55);
+  PixelSource source = OneBitPixelSource(args, -1, false);
+  FetchOneBitBlock(source, block);
+  const uint8_t* expected[4] = {row.data(), row.data() + 12, row.data() + 12, row.data() + 16};
+  for (int p = 0; p < 4; ++p) {
+    EXPECT_EQ(std::vector<uint8_t>(block.pixel[p], block.pixel[p] + 4),
+              std::vector<uint8_t>(expected[p], expected[p] + 4))
+        << p;
+    // The attribute rows are there but not read.
+    EXPECT_EQ(block.attribute[p], 0x55);
+  }
+  // Both rows moved on by 16 bytes: row 1's next TL is bytes 16 .. 19.
+  FetchOneBitBlock(source, block);
+  EXPECT_EQ(block.pixel[kTopLeft][3], 1);
+  EXPECT_EQ(source.pixels[0], row.data() + 32);
+  EXPECT_EQ(source.pixels[1], row.data() + 40);
 }
 
 }  // namespace

@@ -45,7 +45,7 @@ class OneBitKernelFixture : public ::testing::Test {
   static constexpr int32_t kPlaneStride = 16;
 
   OneBitKernelFixture()
-      : instance(std::make_unique<HalftoneInstance>()), errorCells(7 * kRowCells) {
+      : instance(std::make_unique<HalftoneInstance>()), errorCells(8 * kRowCells) {
     instance->params.outputBits = 1;
     instance->params.rowWidth = kWidth;
     instance->params.hRes = 720;
@@ -54,7 +54,8 @@ class OneBitKernelFixture : public ::testing::Test {
     instance->lutCount = 2;
     instance->luts[0].gridData = DenseTable(0).data();
     instance->luts[1].gridData = DenseTable(1).data();
-    for (int row = 0; row < 7; ++row) {
+    // Seven rows for the inks and an eighth that mode 8 never touches.
+    for (int row = 0; row < 8; ++row) {
       instance->blocks[kErrorRowFirstSlot + row].ptr = errorCells.data() + row * kRowCells;
     }
     thresholds.fill(2000);

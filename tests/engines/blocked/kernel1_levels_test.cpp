@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <memory>
 
@@ -51,16 +52,14 @@ class OneBitLevels : public ::testing::Test {
   // Sets the four pixels (TL, TR, BL, BR) and their attributes.
   void SetBlock(const std::array<std::array<uint8_t, 4>, 4>& axes,
                 const std::array<uint8_t, 4>& attributes = {0x55, 0x55, 0x55, 0x55}) {
-    pixelBytes = axes;
     for (int p = 0; p < 4; ++p) {
-      block.pixel[p] = pixelBytes[p].data();
+      std::copy(axes[p].begin(), axes[p].end(), block.pixel[p]);
       block.attribute[p] = attributes[p];
     }
   }
 
   std::unique_ptr<HalftoneInstance> instance;
   std::array<uint8_t, 512> split{};
-  std::array<std::array<uint8_t, 4>, 4> pixelBytes{};
   BlockPixels block{};
   BlockLevels levels{};
 };

@@ -47,7 +47,6 @@ TEST_F(OneBitKernelTest, RefusedBandsChangeNothing) {
   expectUntouched({"past the band limit", RC_OUT_OF_RANGE}, Args(kWidth - 6, 8, 0, 90));
   expectUntouched({"negative start", RC_OUT_OF_RANGE}, Args(-2, 4, 0, 90));
   expectUntouched({"negative count", RC_OUT_OF_RANGE}, Args(4, -2, 0, 90));
-  expectUntouched({"odd count", RC_OUT_OF_RANGE}, Args(0, 7, 0, 90));
   expectUntouched({"bit offset 32", RC_OUT_OF_RANGE}, Args(0, 8, 32, 90));
   expectUntouched({"bit offset -1", RC_OUT_OF_RANGE}, Args(0, 8, -1, 90));
   instance->params.outputBits = 2;
@@ -58,6 +57,9 @@ TEST_F(OneBitKernelTest, RefusedBandsChangeNothing) {
     args.rowCount = rows;
     expectUntouched({"row count", RC_BAD_ROW_COUNT}, args);
   }
+  expectUntouched({"odd count", RC_UNSUPPORTED}, Args(0, 7, 0, 90));
+  instance->params.pixelRepeat = 2;
+  expectUntouched({"pixel repeat the setup leaves no other", RC_UNSUPPORTED}, Args(0, 8, 0, 90));
 }
 
 TEST_F(OneBitKernelTest, BandReachingTheLimitIsAccepted) {
@@ -212,9 +214,10 @@ TEST_F(OneBitKernelTest, GeneratorDrawsFollowBlocksAndPool) {
 
 TEST_F(OneBitKernelTest, JumpOfThreeRowsClearsTheErrorRows) {
   FillUniform(0, uint8_t{0});
-  for (int plane = 0; plane < 7; ++plane) E(plane, 50) = 1000;
+  for (int row = 0; row < 8; ++row) E(row, 50) = 1000;
   ASSERT_EQ(OneBitKernel(instance.get(), Args(0, 2, 0, 7)), RC_OK);
-  for (int plane = 0; plane < 7; ++plane) EXPECT_EQ(E(plane, 50), 0) << plane;
+  for (int row = 0; row < 7; ++row) EXPECT_EQ(E(row, 50), 0) << row;
+  EXPECT_EQ(E(7, 50), 1000);
 }
 
 TEST_F(OneBitKernelTest, ErrorStaysBoundedOverRandomBands) {

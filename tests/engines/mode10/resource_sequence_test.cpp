@@ -222,6 +222,20 @@ TEST_F(Mode10Sequence, AStepAfterAFailedOneIsRefused) {
   EXPECT_EQ(noRows->blocks[1].ptr, nullptr);
 }
 
+TEST_F(Mode10Sequence, WideRowsFailingHalfwayAreNotUsed) {
+  // 4 x 5001 + 320 bytes a row: too large for one block of four rows.
+  Mode10Instance wide(5000);
+  wide.UseGrid(0, OldGrid::Filled(kTwoLevels, 40));
+  int32_t next = 0;
+  memtest::Reset();
+  memtest::FailNth(memtest::Op::Allocate, 3);
+  EXPECT_EQ(wide.Step(ids, &next), RC_ALLOC_FAILED);
+  memtest::Reset();
+  EXPECT_NE(wide->blocks[4].ptr, nullptr);
+  EXPECT_EQ(wide->blocks[5].ptr, nullptr);
+  EXPECT_EQ(wide.Step(nodes, &next), RC_BAD_RESOURCE);
+}
+
 TEST_F(Mode10Sequence, BoundedResourcesShorterThanTheirStructureAreRefused) {
   struct Case {
     const char* what;

@@ -31,6 +31,31 @@ TEST(Mode10Row, SmallDotDiffusionStopsAtTheFifthDotWithoutSmallDots) {
   for (int plane = 0; plane < 4; ++plane) EXPECT_EQ(out.Byte(0, plane, 0), 0) << plane;
 }
 
+TEST(Mode10Row, ASmallDotAmountRestartsTheDiffusionForFiveDots) {
+  // Amount 1 (a small-dot amount of 1) at node 2, 0 elsewhere.
+  std::vector<Split> splits = UniformSplit({0, 0, 0});
+  splits[1] = {1, 0, 0};
+  CompletedInstance in(RankMatrix(16, 16), splits,
+                       GridByFirstNode([](int node) -> uint8_t { return node == 2 ? 1 : 0; }));
+  ASSERT_EQ(in.CompletionResult(), RC_OK);
+  in.FillErrorRows(320);
+  const Pixel small = {EvenLevels()[2], 0, 0};
+  std::vector<Pixel> pixels(32, kInk);
+  pixels[20] = small;
+  OutputRows out;
+  in.Row(PixelRow(pixels), nullptr, out, 32);
+  // Dots 0 to 3 diffuse on the starting history and 4 onwards take the
+  // carry of 0; dot 20 brings a small-dot amount and keeps 21 to 24
+  // diffusing; 25 onwards stop again. (No dot spreads further than 11.)
+  for (int slot : kDiffusedSlots) {
+    for (int x = 0; x <= 3; ++x) EXPECT_NE(in.ErrorRow(slot)[x], 0) << slot << " dot " << x;
+    for (int x = 4; x <= 8; ++x) EXPECT_EQ(in.ErrorRow(slot)[x], 0) << slot << " dot " << x;
+    for (int x = 20; x <= 24; ++x) EXPECT_NE(in.ErrorRow(slot)[x], 0) << slot << " dot " << x;
+    for (int x = 25; x <= 31; ++x) EXPECT_EQ(in.ErrorRow(slot)[x], 0) << slot << " dot " << x;
+    EXPECT_EQ(in.ErrorRow(slot)[32], 320) << slot;
+  }
+}
+
 TEST(Mode10Row, BlankPixelTakesTheCarryAndPrintsNothing) {
   std::vector<Split> splits = UniformSplit({0, 0, 0});
   splits[16] = {16, 0, 0};
@@ -86,6 +111,31 @@ TEST(Mode10Row, AmountsAreSmoothedBetweenNeighbouringNodes) {
       EXPECT_EQ(in.ErrorRow(slot)[0], 8 * 4 + c.expected) << c.what;
       EXPECT_EQ(in.ErrorRow(slot)[1], c.expected) << c.what;
     }
+  }
+}
+
+TEST(Mode10Row, DitherIndexScalesWithTheMatrixSize) {
+  // Level 4 lies between nodes 0 and 1 with weight 127 on node 0: node 1 is
+  // taken once the dither index (the cell shifted by the significant bits
+  // of (cells + 1) / 512, bit 0 cleared) reaches 127. Node 1 prints large
+  // dots on nearly every cell (254 of 255: a full matrix of 65536 cells
+  // cannot take 255), node 0 nothing.
+  std::vector<Split> splits = UniformSplit({0, 0, 0});
+  splits[255] = {0, 0, 254};
+  struct Case {
+    int side;
+    uint16_t cell;
+    uint8_t expected;
+  };
+  for (const Case& c : {Case{16, 127, 0x00}, Case{16, 128, 0xC0}, Case{64, 2047, 0x00},
+                        Case{64, 2048, 0xC0}, Case{256, 32767, 0x00}, Case{256, 32768, 0xC0}}) {
+    const size_t cells = static_cast<size_t>(c.side) * c.side;
+    CompletedInstance in(Matrix(c.side, c.side, std::vector<uint16_t>(cells, c.cell)), splits,
+                         GridByFirstNode([](int node) -> uint8_t { return node == 1 ? 255 : 0; }));
+    ASSERT_EQ(in.CompletionResult(), RC_OK);
+    OutputRows out;
+    in.Row(PixelRow({{4, 0, 0}}), nullptr, out, 1);
+    EXPECT_EQ(out.Byte(0, 0, 0), c.expected) << c.side << " " << c.cell;
   }
 }
 

@@ -213,6 +213,18 @@ TEST_F(Mode11Fixture, MultiBitOutputUsesUpItsSteps) {
   EXPECT_EQ(instance->resourceStep, 2);
 }
 
+TEST_F(Mode11Fixture, UnboundedCallsRunTheSameSequence) {
+  ASSERT_EQ(Create(), RC_OK);
+  int32_t next = 0;
+  ASSERT_EQ(HalftoneSetResource(instance, idList.data(), &next), RC_OK);
+  EXPECT_EQ(next, kEntryZeroResource);
+  ASSERT_EQ(HalftoneSetResource(instance, entryZero.data(), &next), RC_OK);
+  EXPECT_EQ(next, kMatrixResources[1]);
+  ASSERT_EQ(HalftoneSetResource(instance, matrix.data(), &next), RC_OK);
+  EXPECT_EQ(next, -1);
+  EXPECT_EQ(instance->spreadLimits[0], 32);
+}
+
 TEST_F(Mode11Fixture, NothingIsTakenAfterCompletion) {
   ASSERT_EQ(Complete(), RC_OK);
   int32_t next = 12345;

@@ -111,6 +111,15 @@ TEST(ThreeSizeBand, TallKernelReadsBytePairs) {
   EXPECT_EQ(band.outputs[0][0], 0x41);
 }
 
+TEST(ThreeSizeBand, OnlyTheTallKernelReadsBytePairs) {
+  HandBuiltInstance h(720, 720, 32);
+  h.SetAllShares(kAlwaysLarge);
+  h.get()->params.pixelRepeat = -1;
+  Band band(1, {255, 0, 255, 0});
+  ASSERT_EQ(ThreeSizeBand(h.get(), band.Args(0, 4, 0)), RC_OK);
+  EXPECT_EQ(band.outputs[0][0], 0xCC);
+}
+
 TEST(ThreeSizeBand, ReplicatedRowsReadNoInkPastTheLastWholePixel) {
   HandBuiltInstance h(720, 720, 32);
   h.SetAllShares(kAlwaysLarge);
@@ -131,6 +140,23 @@ TEST(ThreeSizeBand, MatrixOffsetFollowsTheDotColumn) {
   // Medium test: threshold 128 + offset < 130 only where the offset is -24.
   ASSERT_EQ(ThreeSizeBand(h.get(), band.Args(0, 4, 5)), RC_OK);
   EXPECT_EQ(band.outputs[0][0], 0x88);
+}
+
+TEST(ThreeSizeBand, MatrixWidthThatIsNoPowerOfTwoIsMasked) {
+  // Width 3 masks columns with 2: dot 1 reads column 0 and dot 3 column 2;
+  // column 1 is never reached.
+  struct Case {
+    int32_t dot;
+    uint8_t code;
+  };
+  for (const Case& c : {Case{0, 2}, Case{1, 2}, Case{2, 0}, Case{3, 0}, Case{4, 2}}) {
+    HandBuiltInstance h(720, 720, 32);
+    h.SetMatrix(3, 1, {250, 0, 0});
+    h.shares()[130] = DotShare{0, 130, 0};
+    Band band(1, std::vector<uint8_t>(4, 130));
+    ASSERT_EQ(ThreeSizeBand(h.get(), band.Args(c.dot, 1, 0)), RC_OK);
+    EXPECT_EQ(band.outputs[0][0] >> 6, c.code) << "dot " << c.dot;
+  }
 }
 
 TEST(ThreeSizeBand, NegativeRowNumbersWrapUnsigned) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <vector>
 
 #include "T_pzn73q.h"
@@ -186,8 +187,10 @@ TEST(ThreeSizeSequence, DutyKScalesTheGrayCurve) {
   };
   // The curve is 255 - i; the cases read byte 255 - i at index i. The
   // product is exact: 0.9f is slightly below 0.9, so 10 becomes 8.
-  const Case cases[] = {{1.0f, 255, 255}, {0.5f, 255, 127}, {0.5f, 3, 1},   {1.5f, 200, 255},
-                        {1.5f, 101, 151}, {0.9f, 10, 8},    {-2.0f, 100, 0}};
+  const Case cases[] = {{1.0f, 255, 255}, {0.5f, 255, 127},
+                        {0.5f, 3, 1},     {1.5f, 200, 255},
+                        {1.5f, 101, 151}, {0.9f, 10, 8},
+                        {-2.0f, 100, 0},  {std::numeric_limits<float>::quiet_NaN(), 100, 0}};
   for (const Case& c : cases) {
     SequenceSetup setup(720, 720);
     setup.lut->dutyK = c.dutyK;

@@ -1,0 +1,91 @@
+// Resources of a complete three-size sequence, built by hand: the list, the
+// unread first data resource, a small pattern matrix and a split table.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "T_pzn73q.h"
+
+namespace pzn::testing {
+
+using Bytes = std::vector<uint8_t>;
+
+constexpr int32_t kListResource = 4100;
+constexpr int32_t kFirstDataResource = 10;
+constexpr int32_t kSquareMatrixResource = 20;
+constexpr int32_t kSplitTableResource = 77;
+
+inline void Put16(Bytes& out, size_t offset, uint16_t value) {
+  out[offset] = static_cast<uint8_t>(value);
+  out[offset + 1] = static_cast<uint8_t>(value >> 8);
+}
+
+inline Bytes IdList(const std::vector<int16_t>& ids) {
+  Bytes out(2 * ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) Put16(out, 2 * i, static_cast<uint16_t>(ids[i]));
+  return out;
+}
+
+inline Bytes ResolutionList() {
+  return IdList({kFirstDataResource, kSquareMatrixResource, 21, 22, 23, -1});
+}
+
+// A 4 x 4 matrix of ranks 0 to 15 spread over the 16-bit range.
+inline Bytes SmallMatrix() {
+  Bytes out(4 + 2 * 16);
+  out[0] = 4;
+  out[1] = 4;
+  const uint16_t ranks[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
+  for (int i = 0; i < 16; ++i) Put16(out, 4 + 2 * i, static_cast<uint16_t>(ranks[i] * 4096));
+  return out;
+}
+
+// 256 entries: the level as large dots up to 128, then shared.
+inline Bytes LinearSplitTable() {
+  Bytes out(32 + 3 * 256 + 10);
+  const uint32_t total = static_cast<uint32_t>(out.size());
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(total >> (8 * i));
+  out[4] = 0xFB;
+  out[5] = 0x69;
+  out[6] = 0xF7;
+  out[7] = 0xDC;
+  Put16(out, 16, 3);
+  Put16(out, 18, 256);
+  for (int level = 0; level < 256; ++level) {
+    out[32 + 3 * level + 0] = static_cast<uint8_t>(level / 4);
+    out[32 + 3 * level + 1] = static_cast<uint8_t>(level / 4);
+    out[32 + 3 * level + 2] = static_cast<uint8_t>(level / 2);
+  }
+  return out;
+}
+
+// A colour table whose gray-to-black curve falls from 255 to 0.
+inline CmLut ThreeSizeLut() {
+  CmLut lut{};
+  lut.outChannels = 8;
+  lut.halftoneResource = kListResource;
+  lut.halftoneFinalResource = kSplitTableResource;
+  lut.dutyAt0 = 100;
+  lut.dutyAt255 = 100;
+  lut.dutyC = lut.dutyM = lut.dutyY = lut.dutyK = 1.0f;
+  for (int i = 0; i < 256; ++i) lut.grayBlackCurve[i] = static_cast<uint8_t>(255 - i);
+  return lut;
+}
+
+inline HalftoneParams ThreeSizeParams(int32_t pixelRepeat, int32_t modeSelect) {
+  HalftoneParams params{};
+  params.paramKind = 1;
+  params.method = 0;
+  params.inputFormat = 0;
+  params.hRes = 720;
+  params.vRes = 720;
+  params.outputBits = 2;
+  params.pixelRepeat = pixelRepeat;
+  params.rowWidth = 1024;
+  params.modeSelect = modeSelect;
+  params.extensionTag = 196808;
+  return params;
+}
+
+}  // namespace pzn::testing
