@@ -37,7 +37,7 @@ class ChunkedTableTest : public ::testing::Test {
     instance->halftoneFinal = 45;
     instance->halftoneExtra = 46;
     std::unique_ptr<uint8_t[]> copy(new uint8_t[resource.size()]);
-    std::memcpy(copy.get(), resource.data(), resource.size());
+    if (!resource.empty()) std::memcpy(copy.get(), resource.data(), resource.size());
     return ReadChunkedTable(instance, ResourceView::Bounded(copy.get(), resource.size()));
   }
   const CmLut& Lut() const { return *instance->lut; }
