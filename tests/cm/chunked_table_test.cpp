@@ -71,6 +71,21 @@ TEST_F(ChunkedTableTest, ClutFieldsInkCodesAndBlackChannel) {
   EXPECT_EQ(last[1], static_cast<uint8_t>(255 + 16));
 }
 
+TEST_F(ChunkedTableTest, LaterClutChunksOverwriteButKeepAnEarlierBlackChannel) {
+  ClutSpec first;
+  first.inkCodes = {1, 0, 2, 3, 4, 5, 6, 7};
+  ClutSpec second;
+  second.inkCodes = {1, 2, 3, 4};
+  second.axes[0] = testing::EvenNodes(2);
+  ASSERT_EQ(Read(ChunkedResource({ClutChunk(first), ClutChunk(second)})), RC_OK);
+  EXPECT_EQ(Lut().outChannels, 4u);
+  EXPECT_EQ(Lut().gridPoints[0], 2);
+  EXPECT_EQ(instance->blackIndex, 1) << "the second chunk has no code 0";
+  // A black channel the kept grid does not have is refused.
+  first.inkCodes = {1, 1, 1, 1, 1, 1, 0, 1};
+  EXPECT_EQ(Read(ChunkedResource({ClutChunk(first), ClutChunk(second)})), RC_BAD_RESOURCE);
+}
+
 TEST_F(ChunkedTableTest, DutyPercentagesAreLittleEndian) {
   Bytes duty = {0, 0, 0, 0, 0x00, 0x64, 0x50, 0x00};
   ASSERT_EQ(Read(ChunkedResource({{"cdbg", duty}, ClutChunk({})})), RC_OK);
