@@ -70,7 +70,8 @@ bool ReadLayout(const ResourceView& resource, uint8_t format, StandardLayout* la
   const size_t curveBytes = layout->fourInput ? 0 : n;
   if (layout->gridBytes > UINT32_MAX) return false;
   return resource.Has(layout->listsOffset, listBytes) &&
-         resource.Has(layout->gridOffset, layout->gridBytes + curveBytes) &&
+         resource.Has(layout->gridOffset, layout->gridBytes) &&
+         resource.Has(layout->gridOffset + layout->gridBytes, curveBytes) &&
          (layout->auxLength == 0 || resource.Has(layout->auxOffset, layout->auxLength));
 }
 

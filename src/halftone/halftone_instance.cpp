@@ -127,6 +127,8 @@ int32_t HalftoneDeleteImpl(HalftoneInstance* instance) {
       block.handle = 0;
     }
   }
+  // After a failed release the record stays allocated with every block it
+  // still holds, so that a second call can finish the work.
   if (result != RC_OK) return result;
   const MemHandle self = instance->selfHandle;
   if (MemUnlock(self) != 0) return RC_UNLOCK_FAILED;

@@ -37,7 +37,7 @@ class ChunkedTableTest : public ::testing::Test {
     instance->halftoneFinal = 45;
     instance->halftoneExtra = 46;
     std::unique_ptr<uint8_t[]> copy(new uint8_t[resource.size()]);
-    std::memcpy(copy.get(), resource.data(), resource.size());
+    if (!resource.empty()) std::memcpy(copy.get(), resource.data(), resource.size());
     return ReadChunkedTable(instance, ResourceView::Bounded(copy.get(), resource.size()));
   }
   const CmLut& Lut() const { return *instance->lut; }
@@ -69,6 +69,21 @@ TEST_F(ChunkedTableTest, ClutFieldsInkCodesAndBlackChannel) {
   // Node (1, 2, 3): levels 255, 255, 255; channel 1 adds 16 and wraps.
   const uint8_t* last = Lut().gridData + (2 * 3 * 4 - 1) * 4;
   EXPECT_EQ(last[1], static_cast<uint8_t>(255 + 16));
+}
+
+TEST_F(ChunkedTableTest, LaterClutChunksOverwriteButKeepAnEarlierBlackChannel) {
+  ClutSpec first;
+  first.inkCodes = {1, 0, 2, 3, 4, 5, 6, 7};
+  ClutSpec second;
+  second.inkCodes = {1, 2, 3, 4};
+  second.axes[0] = testing::EvenNodes(2);
+  ASSERT_EQ(Read(ChunkedResource({ClutChunk(first), ClutChunk(second)})), RC_OK);
+  EXPECT_EQ(Lut().outChannels, 4u);
+  EXPECT_EQ(Lut().gridPoints[0], 2);
+  EXPECT_EQ(instance->blackIndex, 1) << "the second chunk has no code 0";
+  // A black channel the kept grid does not have is refused.
+  first.inkCodes = {1, 1, 1, 1, 1, 1, 0, 1};
+  EXPECT_EQ(Read(ChunkedResource({ClutChunk(first), ClutChunk(second)})), RC_BAD_RESOURCE);
 }
 
 TEST_F(ChunkedTableTest, DutyPercentagesAreLittleEndian) {

@@ -216,6 +216,15 @@ TEST_F(ProfileIndex, ListBBase) {
   EXPECT_EQ(Read(spec), 1000);
 }
 
+TEST_F(ProfileIndex, NameMissingFromListBTakesPositionZeroWithoutTheBase) {
+  IndexTableSpec spec;
+  spec.listBPrefix = "10 ";
+  spec.rows.front().nameB = "PB7";
+  EXPECT_EQ(Read(spec), 1000);
+  settings.nameBIndex = 10;
+  EXPECT_EQ(Read(spec), 0);
+}
+
 TEST_F(ProfileIndex, LastEqualNameInAListCounts) {
   IndexTableSpec spec;
   spec.listA = {"KA1", "KA1", "KA1"};

@@ -31,15 +31,6 @@ BlockValues DecodeLevels(const BlockLevels& levels, int inkByte) {
            decode[levels.level[kBottomRight][inkByte]]}};
 }
 
-void EmitColumn(const ChannelState channels[kOneBitPlanes], uint8_t topFlag, uint8_t bottomFlag,
-                OneBitPlaneWords& words) {
-  for (int k = 0; k < kOneBitPlanes; ++k) {
-    if ((channels[k].flags & topFlag) != 0) words.SetDot(0, kOneBitInks[k].plane);
-    if ((channels[k].flags & bottomFlag) != 0) words.SetDot(1, kOneBitInks[k].plane);
-  }
-  words.NextDot();
-}
-
 }  // namespace
 
 void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
@@ -68,20 +59,21 @@ void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
     }
     lookup.Lookup(pixels, threshold, averageBits, levels);
 
+    uint8_t flagsByPlane[kOneBitPlanes];
     for (int k = 0; k < kOneBitPlanes; ++k) {
       const int inkByte = kOneBitInks[k].inkByte;
       if (TakesZeroInkShortcut(levels, inkByte)) {
         pool = AdvancePool(pool);
         QuantizeInklessBlock1(t, inkByte == 5 ? InklessShares::kQuarters : InklessShares::kEighths,
                               channels[k]);
-        continue;
+      } else {
+        const BlockValues values = DecodeLevels(levels, inkByte);
+        pool = AdvancePool(pool);
+        QuantizeBlock1(values, pool, HistoryPenalty(pool), t, thresholds, channels[k]);
       }
-      const BlockValues values = DecodeLevels(levels, inkByte);
-      pool = AdvancePool(pool);
-      QuantizeBlock1(values, pool, HistoryPenalty(pool), t, thresholds, channels[k]);
+      flagsByPlane[kOneBitInks[k].plane] = channels[k].flags;
     }
-    EmitColumn(channels, kFlagTopLeft, kFlagBottomLeft, words);
-    EmitColumn(channels, kFlagTopRight, kFlagBottomRight, words);
+    words.PutBlock(flagsByPlane);
   }
 }
 

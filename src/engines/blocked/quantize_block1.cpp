@@ -25,11 +25,12 @@ class DotTests {
       : history_(channel.dotHistory), base_(base), penalty_(penalty) {}
 
   // Returns the running value after the test (one dot less when it fired).
+  // Written without branches: the outcome is close to random.
   int32_t Decide(int32_t x, uint32_t mask, uint8_t flag) {
     const int32_t threshold = base_ + ((history_ & mask) != 0 ? penalty_ : 0);
-    if (x <= threshold) return x;
-    flags_ = static_cast<uint8_t>(flags_ | flag);
-    return x - kFullDot;
+    const int32_t fired = x > threshold ? 1 : 0;
+    flags_ = static_cast<uint8_t>(flags_ | (flag & -fired));
+    return x - fired * kFullDot;
   }
   bool Fired(uint8_t flag) const { return (flags_ & flag) != 0; }
 

@@ -114,6 +114,31 @@ TEST(Mode10Row, AmountsAreSmoothedBetweenNeighbouringNodes) {
   }
 }
 
+TEST(Mode10Row, DitherIndexScalesWithTheMatrixSize) {
+  // Level 4 lies between nodes 0 and 1 with weight 127 on node 0: node 1 is
+  // taken once the dither index (the cell shifted by the significant bits
+  // of (cells + 1) / 512, bit 0 cleared) reaches 127. Node 1 prints large
+  // dots on nearly every cell (254 of 255: a full matrix of 65536 cells
+  // cannot take 255), node 0 nothing.
+  std::vector<Split> splits = UniformSplit({0, 0, 0});
+  splits[255] = {0, 0, 254};
+  struct Case {
+    int side;
+    uint16_t cell;
+    uint8_t expected;
+  };
+  for (const Case& c : {Case{16, 127, 0x00}, Case{16, 128, 0xC0}, Case{64, 2047, 0x00},
+                        Case{64, 2048, 0xC0}, Case{256, 32767, 0x00}, Case{256, 32768, 0xC0}}) {
+    const size_t cells = static_cast<size_t>(c.side) * c.side;
+    CompletedInstance in(Matrix(c.side, c.side, std::vector<uint16_t>(cells, c.cell)), splits,
+                         GridByFirstNode([](int node) -> uint8_t { return node == 1 ? 255 : 0; }));
+    ASSERT_EQ(in.CompletionResult(), RC_OK);
+    OutputRows out;
+    in.Row(PixelRow({{4, 0, 0}}), nullptr, out, 1);
+    EXPECT_EQ(out.Byte(0, 0, 0), c.expected) << c.side << " " << c.cell;
+  }
+}
+
 TEST(Mode10Row, LargeAndMediumDotsComeFromTheOrderedDither) {
   // 16 cells: n(32) = 2, n(64) = 4, so amount 128 split {32, 64, 32} gives
   // large dots below rank 2, medium below 6 and (ink 2) small below 8.

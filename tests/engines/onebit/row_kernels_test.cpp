@@ -307,6 +307,22 @@ TEST(Mode11RowTest, RefusalsWriteNothing) {
   }
 }
 
+TEST(Mode11RowTest, ErrorBeyondTheLastDotReachesALaterCall) {
+  HandInstance h(720, 720, kWidth);
+  std::vector<uint8_t> output = {0};
+  // Dot 3 prints (e = 200 - 255) and leaves 8e = -440 in dot 4's cell.
+  ASSERT_EQ(RunRow(h, {{200}, 1, 3}, output), RC_OK);
+  ASSERT_EQ(h.Cell(4), -440);
+  // At dot 4, level 160 meets threshold 128 + 24: it prints alone, but not
+  // with the -440 >> 5 = -14 left over.
+  output = {0};
+  ASSERT_EQ(RunRow(h, {{160}, 1, 4}, output), RC_OK);
+  EXPECT_EQ(output[0], 0x00);
+  HandInstance fresh(720, 720, kWidth);
+  ASSERT_EQ(RunRow(fresh, {{160}, 1, 4}, output), RC_OK);
+  EXPECT_EQ(output[0], 0x80);
+}
+
 TEST(Mode11RowTest, BandReachingTheLimitExactlyIsAccepted) {
   HandInstance h(720, 720, kWidth);
   std::vector<uint8_t> output(8, 0);

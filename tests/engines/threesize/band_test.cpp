@@ -111,6 +111,15 @@ TEST(ThreeSizeBand, TallKernelReadsBytePairs) {
   EXPECT_EQ(band.outputs[0][0], 0x41);
 }
 
+TEST(ThreeSizeBand, OnlyTheTallKernelReadsBytePairs) {
+  HandBuiltInstance h(720, 720, 32);
+  h.SetAllShares(kAlwaysLarge);
+  h.get()->params.pixelRepeat = -1;
+  Band band(1, {255, 0, 255, 0});
+  ASSERT_EQ(ThreeSizeBand(h.get(), band.Args(0, 4, 0)), RC_OK);
+  EXPECT_EQ(band.outputs[0][0], 0xCC);
+}
+
 TEST(ThreeSizeBand, ReplicatedRowsReadNoInkPastTheLastWholePixel) {
   HandBuiltInstance h(720, 720, 32);
   h.SetAllShares(kAlwaysLarge);
