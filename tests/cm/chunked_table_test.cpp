@@ -144,6 +144,24 @@ TEST_F(ChunkedTableTest, BlackCurveRebuildsTheGrayAxis) {
   EXPECT_NE(Lut().gridData[(4 * 3 + 4) * 4 + 0], 0);
 }
 
+TEST_F(ChunkedTableTest, DiagonalRebuildTouchesOnlyNodesThatExist) {
+  params.inputFormat = 0;
+  ClutSpec clut;
+  clut.axes = {testing::EvenNodes(3), testing::EvenNodes(2), testing::EvenNodes(2)};
+  clut.fill = [](const uint8_t*, int) -> uint8_t { return 77; };
+  ASSERT_EQ(Read(ChunkedResource({ClutChunk(clut), testing::BlackCurveChunk({4, 5, 6})})), RC_OK);
+  // Nodes (0, 0, 0) and (1, 1, 1) exist; (2, 2, 2) does not.
+  const uint8_t* grid = Lut().gridData;
+  const uint8_t node0[4] = {0, 0, 0, 4};
+  const uint8_t node1[4] = {0, 0, 0, 5};
+  EXPECT_EQ(std::memcmp(grid, node0, 4), 0);
+  EXPECT_EQ(std::memcmp(grid + ((1 * 2 + 1) * 2 + 1) * 4, node1, 4), 0);
+  for (int node = 0; node < 12; ++node) {
+    if (node == 0 || node == 7) continue;
+    EXPECT_EQ(grid[node * 4 + 3], 77) << node;
+  }
+}
+
 TEST_F(ChunkedTableTest, FourInputTable) {
   params.inputFormat = 0;
   ClutSpec clut;
