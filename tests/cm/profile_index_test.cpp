@@ -300,6 +300,15 @@ TEST_F(ProfileIndex, CommentAfterTheLastColumnHidesTheNextRow) {
   EXPECT_EQ(Read(text), 1000);
 }
 
+TEST_F(ProfileIndex, CommentAfterTheDefaultLineHidesTheNextLine) {
+  IndexTableSpec spec;
+  spec.defaultLine = "CA@note\r\nhidden line";
+  spec.offsetsLine = "2 5 7";
+  EXPECT_EQ(Read(spec), 1000);
+  EXPECT_EQ(instance->optionalOffsets[0], 5);
+  EXPECT_EQ(instance->optionalOffsets[1], 7);
+}
+
 TEST_F(ProfileIndex, TokenEndedByCommentKeepsItsValue) {
   IndexTableSpec spec;
   std::string text = IndexTableText(spec);
