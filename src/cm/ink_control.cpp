@@ -8,10 +8,7 @@ int32_t StartInkControl(CmInstance*, int32_t* nextResource, InkControl** slot) {
   return RC_OK;
 }
 
-int32_t InkControlStep(InkControl*, const ResourceView&, int32_t* nextResource) {
-  *nextResource = -1;
-  return RC_BAD_RESOURCE;
-}
+int32_t InkControlStep(InkControl*, const ResourceView&, int32_t*) { return RC_BAD_RESOURCE; }
 
 void ReleaseInkControl(InkControl*) {}
 

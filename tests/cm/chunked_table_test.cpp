@@ -5,6 +5,7 @@
 #include "api/memory.h"
 #include "cm/cm_fixtures.h"
 #include "cm/cm_instance.h"
+#include "cm/interpolate.h"
 #include "cm/table_readers.h"
 
 namespace pzn {
@@ -144,6 +145,24 @@ TEST_F(ChunkedTableTest, BlackCurveRebuildsTheGrayAxis) {
   EXPECT_NE(Lut().gridData[(4 * 3 + 4) * 4 + 0], 0);
 }
 
+TEST_F(ChunkedTableTest, DiagonalRebuildTouchesOnlyNodesThatExist) {
+  params.inputFormat = 0;
+  ClutSpec clut;
+  clut.axes = {testing::EvenNodes(3), testing::EvenNodes(2), testing::EvenNodes(2)};
+  clut.fill = [](const uint8_t*, int) -> uint8_t { return 77; };
+  ASSERT_EQ(Read(ChunkedResource({ClutChunk(clut), testing::BlackCurveChunk({4, 5, 6})})), RC_OK);
+  // Nodes (0, 0, 0) and (1, 1, 1) exist; (2, 2, 2) does not.
+  const uint8_t* grid = Lut().gridData;
+  const uint8_t node0[4] = {0, 0, 0, 4};
+  const uint8_t node1[4] = {0, 0, 0, 5};
+  EXPECT_EQ(std::memcmp(grid, node0, 4), 0);
+  EXPECT_EQ(std::memcmp(grid + ((1 * 2 + 1) * 2 + 1) * 4, node1, 4), 0);
+  for (int node = 0; node < 12; ++node) {
+    if (node == 0 || node == 7) continue;
+    EXPECT_EQ(grid[node * 4 + 3], 77) << node;
+  }
+}
+
 TEST_F(ChunkedTableTest, FourInputTable) {
   params.inputFormat = 0;
   ClutSpec clut;
@@ -168,6 +187,30 @@ TEST_F(ChunkedTableTest, FourInputTable) {
   // Inputs 3 and 4 share one node list, so their counts must agree.
   clut.axes[3] = testing::EvenNodes(2);
   EXPECT_EQ(Read(ChunkedResource({ClutChunk(clut)})), RC_BAD_RESOURCE);
+}
+
+TEST_F(ChunkedTableTest, FourInputNodesAddressedByTheirOwnCounts) {
+  ClutSpec clut;
+  clut.fourInput = true;
+  clut.inkCodes = {0};
+  clut.axes = {testing::EvenNodes(2), testing::EvenNodes(3), testing::EvenNodes(2),
+               testing::EvenNodes(2)};
+  // Each node holds its own indices: i + 2j + 8k + 16l.
+  clut.fill = [](const uint8_t* levels, int) -> uint8_t {
+    const int j = levels[1] == 0 ? 0 : levels[1] == 127 ? 1 : 2;
+    return static_cast<uint8_t>(levels[0] / 255 + 2 * j + 8 * (levels[2] / 255) +
+                                16 * (levels[3] / 255));
+  };
+  ASSERT_EQ(Read(ChunkedResource({ClutChunk(clut)})), RC_OK);
+  const struct {
+    uint8_t a, b, c, d;
+    uint8_t value;
+  } nodes[] = {{255, 127, 0, 255, 1 + 2 + 16}, {0, 255, 255, 0, 4 + 8}, {255, 255, 255, 255, 29}};
+  for (const auto& n : nodes) {
+    uint8_t out[1];
+    ASSERT_EQ(Interpolate4(Lut(), n.a, n.b, n.c, n.d, out), RC_OK);
+    EXPECT_EQ(out[0], n.value) << int(n.a) << " " << int(n.b) << " " << int(n.c) << " " << int(n.d);
+  }
 }
 
 TEST_F(ChunkedTableTest, RefusedResources) {
