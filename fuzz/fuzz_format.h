@@ -6,10 +6,11 @@
 //   u8 ink-record length n, n bytes of ink identification records,
 //   u8 output-scale flag, i32 output scale, then resources: u32 size, bytes.
 // Halftone case:
-//   u8 profile-row choice, u8 duty choice, u16 row width, i8 pixel repeat,
-//   u8 plane mode, u8 resource count n, n resources (u32 size, bytes), then
-//   up to 32 bands of kBandBytes each (see BandSpec); the rest seeds the
-//   pixels.
+//   u8 profile-row choice, u8 duty choice (two bits per ink), u16 row width,
+//   u8 pixel repeat (value % 8 - 1), u8 choice (plane mode value % 3, bit 2
+//   a second table, bit 3 the pixel repeat replaces the row's), u8 resource
+//   count n, n resources (u32 size, bytes), then up to 32 bands of
+//   kBandBytes each (see BandSpec); the rest seeds the pixels.
 #pragma once
 
 #include <cstdint>
