@@ -214,6 +214,8 @@ const BandCase kCases[] = {
      {OK, OK, OK, OK, RC_RESERVED_ARG}},
 };
 
+void PrintTo(const BandCase& c, std::ostream* out) { *out << c.name; }
+
 int32_t BitOffsetFor(Offset offset, int mode) {
   switch (offset) {
     case Offset::Zero:
