@@ -17,6 +17,9 @@ int32_t ThresholdModulation(uint16_t matrixCell) {
   return -24;
 }
 
+// Node indexes are bytes: a start this far away is never within one.
+constexpr int32_t kNoPreviousNode = -1000;
+
 struct SquareClasses {
   static SquareClass Choose(int32_t level, bool dot, uint16_t matrixCell, const int32_t limits[4]) {
     return ChooseSquareClass(level, dot, matrixCell, limits);
@@ -47,8 +50,8 @@ void DiffuseRow(const RowContext& row) {
   const uint32_t start = row.start;
   const uint32_t count = row.count;
   int32_t carry = 0;
-  bool havePrevious = false;
-  int32_t previousNode = 0;
+  // No node is near this one, so the first dot of the call is not smoothed.
+  int32_t previousNode = kNoPreviousNode;
   int32_t smoothing = 0;
   // Dots left before the input moves on. A pixelRepeat of -1 (or below)
   // starts it at 0 or less, where it never reaches 1: every dot of the row
@@ -71,14 +74,12 @@ void DiffuseRow(const RowContext& row) {
     const int32_t node = (matrixCell & 0xFE) >= lowerWeight ? lowerNode + 1 : lowerNode;
     int32_t u = blackLevels[node];
 
-    const int32_t nodeStep = node - previousNode;
-    if (havePrevious && nodeStep >= -1 && nodeStep <= 1) {
-      smoothing = (smoothing >> 1) + u;
-      u = (smoothing + 1) >> 1;
-    } else {
-      smoothing = 2 * u;
-    }
-    havePrevious = true;
+    // Selects rather than branches: whether neighbouring nodes follow each
+    // other is close to random in dithered areas.
+    const bool nearPrevious = static_cast<uint32_t>(node - previousNode + 1) <= 2u;
+    const int32_t smoothed = (smoothing >> 1) + u;
+    smoothing = nearPrevious ? smoothed : 2 * u;
+    u = nearPrevious ? (smoothed + 1) >> 1 : u;
     previousNode = node;
 
     if (level == 0) {
