@@ -26,4 +26,32 @@ void QuantizeBlock2880(int level, const BlockValues& values, int32_t pool, int32
 // level's tail while the channel had ink lately, else drops it.
 void QuantizeBlank2880(int level, int32_t column, ChannelState& channel);
 
+// The block quantizer of 2880 x 720 in the two-bit frame.
+struct Quantizer2880 {
+  static constexpr int32_t kInkPresenceStart = kInkPresenceTop2880;
+  static constexpr int32_t kPenaltyBase = 12;
+
+  // Leans on the stored values: a block covers little paper across, so
+  // consecutive flat blocks change their ink slowly.
+  static int32_t AverageFlat(int32_t stored, int32_t fresh, int32_t avgBits) {
+    return (3 * stored + fresh + (avgBits & 3)) >> 2;
+  }
+
+  static void Quantize(int level, const BlockValues& values, int32_t pool, int32_t penalty,
+                       const int16_t* thresholds, int32_t column, ChannelState& channel,
+                       uint8_t previousFlags) {
+    QuantizeBlock2880(level, values, pool, penalty, thresholds, column, channel, previousFlags);
+  }
+
+  // Quarter shares pass the error on, except at the any-dot level of ink
+  // byte 6, which keeps this kernel's own tail.
+  static void QuantizeZeroInk(int level, int inkByte, int32_t column, ChannelState& channel) {
+    if (inkByte == 6 && level == kLevelAny) {
+      QuantizeBlank2880(level, column, channel);
+    } else {
+      QuantizeBlank(column, channel);
+    }
+  }
+};
+
 }  // namespace pzn::blocked
