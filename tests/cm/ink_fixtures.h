@@ -65,7 +65,7 @@ struct DropSizeSpec {
   uint16_t drops = 3;
   uint16_t sampleBits = 16;
   int16_t shift = 0;
-  uint32_t totalSizeSlack = 0;
+  int32_t totalSizeDelta = 0;  // added to the size field only
   // Sample t of entry e.
   std::function<uint16_t(int e, int t)> sample = [](int e, int t) {
     return static_cast<uint16_t>(t == 0 ? 255 - e % 256 : (t == 1 ? e % 256 : 0));
@@ -96,9 +96,9 @@ inline Bytes DropSizeTable(const DropSizeSpec& spec) {
     }
   b.push_back(static_cast<uint8_t>(spec.weight));
   b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(spec.weight) >> 8));
-  const uint32_t total = 3 * (spec.entries * sampleSize + 14) + spec.totalSizeSlack;
+  const uint32_t total = 3 * (spec.entries * sampleSize + 14);
   if (b.size() < total) b.resize(total, 0);
-  PutLittleEndian32(b, 0, total);
+  PutLittleEndian32(b, 0, total + spec.totalSizeDelta);
   return b;
 }
 

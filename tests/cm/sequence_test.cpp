@@ -204,6 +204,8 @@ TEST_F(Sequence, BoundedAndPlainCallsGiveTheSameLut) {
   store[1000] =
       testing::ChunkedResource({testing::DutyChunk(100, 80), testing::ClutChunk({}),
                                 testing::EgryChunk(egry), testing::BlackCurveChunk({5, 6, 7})});
+  // The unbounded calls need a text that ends itself.
+  store[0].push_back(0);
   testing::SequenceRun bounded = RunSequence(settings, params, store, true);
   testing::SequenceRun plain = RunSequence(settings, params, store, false);
   ASSERT_EQ(bounded.result, RC_OK);
