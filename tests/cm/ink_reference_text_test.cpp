@@ -209,7 +209,9 @@ TEST_F(InkReferenceText, MalformedTextsAreRefused) {
 
 TEST_F(InkReferenceText, EveryCutOfAValidTextIsRefusedWithoutReadingPastIt) {
   const Bytes text = TextBytes(IcData(kValues + kModes));
-  for (size_t size = 0; size + 1 < text.size(); ++size) {
+  // A line end and a NUL follow the closing tag.
+  const size_t closed = text.size() - 2;
+  for (size_t size = 0; size < closed; ++size) {
     BareInkControl fresh{{{60, 60, 60}, {45, 50, 55}}};
     const ExactBytes cut(text, size);
     EXPECT_EQ(ReadReferenceText(cut.View(), &fresh.record), RC_BAD_RESOURCE) << size << " bytes";

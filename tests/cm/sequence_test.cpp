@@ -209,8 +209,6 @@ TEST_F(Sequence, BoundedAndPlainCallsGiveTheSameLut) {
       testing::StandardTable(standard),
       testing::ChunkedResource({testing::DutyChunk(100, 80), testing::ClutChunk({}),
                                 testing::EgryChunk({}), testing::BlackCurveChunk({5, 6, 7})})};
-  // The unbounded calls need a text that ends itself.
-  store[0].push_back(0);
   for (const Bytes& table : tables) {
     store[1000] = table;
     testing::SequenceRun bounded = RunSequence(settings, params, store, true);
