@@ -137,6 +137,7 @@ int32_t InkControlStep(InkControl* record, const ResourceView& resource, int32_t
 
 void ReleaseInkControl(InkControl* record) {
   if (record == nullptr) return;
+  if (record->scratchHandle != 0) ReleaseLocked(record->scratchHandle);
   if (record->curveBufferHandle != 0) ReleaseLocked(record->curveBufferHandle);
   ReleaseLocked(record->selfHandle);
 }

@@ -52,6 +52,8 @@ struct InkControl {
   MemHandle curveBufferHandle;
   uint8_t* curveBuffer;
   CorrectionParams correction;
+  // The drop-size table's scratch block while it is held.
+  MemHandle scratchHandle;
 };
 
 }  // namespace pzn

@@ -124,15 +124,17 @@ int32_t ReadDropSizes(const ResourceView& resource, InkControl* record) {
   TableShape shape;
   if (!ReadShape(resource, &shape)) return RC_BAD_RESOURCE;
   void* address = nullptr;
-  MemHandle handle = 0;
-  int32_t rc = AllocLocked(sizeof(DropSizeScratch), true, &address, &handle);
+  int32_t rc = AllocLocked(sizeof(DropSizeScratch), true, &address, &record->scratchHandle);
   if (rc != RC_OK) return rc;
   auto* scratch = static_cast<DropSizeScratch*>(address);
   int16_t weight;
   const bool read = ReadEntries(resource, shape, scratch, &weight);
   if (read) FillLevelIds(*scratch, weight, record);
-  rc = ReleaseLocked(handle);
+  // A block that cannot be released stays with the record, whose own
+  // release tries again.
+  rc = ReleaseLocked(record->scratchHandle);
   if (rc != RC_OK) return rc;
+  record->scratchHandle = 0;
   return read ? RC_OK : RC_BAD_RESOURCE;
 }
 

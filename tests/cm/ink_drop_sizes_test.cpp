@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "api/memory.h"
 #include "api/memory_testing.h"
 #include "cm/ink_fixtures.h"
 
@@ -139,11 +140,17 @@ TEST(InkDropSizes, ScratchBlockFailuresGiveTheirCodes) {
       {memtest::Op::Free, RC_FREE_FAILED},
   };
   for (const auto& c : cases) {
+    const int64_t live = memtest::LiveBlocks();
     DualRecord dual;
     memtest::Reset();
     memtest::FailNth(c.op, 1);
     EXPECT_EQ(dual.Read(table), c.code);
     memtest::Reset();
+    const bool release = c.op == memtest::Op::Unlock || c.op == memtest::Op::Free;
+    // A block that could not be released stays with the record.
+    EXPECT_EQ(dual.record.scratchHandle != 0, release);
+    if (release) EXPECT_EQ(ReleaseLocked(dual.record.scratchHandle), RC_OK);
+    EXPECT_EQ(memtest::LiveBlocks(), live);
   }
 }
 

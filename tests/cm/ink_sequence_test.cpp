@@ -284,5 +284,32 @@ TEST_F(InkSequence, EveryFailedAllocationOrLockReleasesTheRecord) {
   }
 }
 
+TEST_F(InkSequence, AFailedScratchReleaseIsReportedAndTheBlockReleasedWithTheRecord) {
+  StoreTables(testing::ChunkedResource({testing::ClutChunk({}), testing::DutyChunk(100, 100)}));
+  options.ids = IdRecords(7, {{50, 50, 50, 50}, {90, 90, 90, 90}, {10, 10, 10, 10}});
+  store[990] = TextBytes(IcData("<id=0:50-50-50-50>", 2, 40, "* * dual n 1 n 2 n 3"));
+  const int64_t live = memtest::LiveBlocks();
+  SequenceRun run = Run();  // stops before the drop-size table, not in the store
+  ASSERT_EQ(run.result, RC_OK);
+  ASSERT_EQ(run.asked.back(), kDropSizes);
+  for (const memtest::Op op : {memtest::Op::Unlock, memtest::Op::Free}) {
+    SCOPED_TRACE(op == memtest::Op::Unlock ? "unlock" : "free");
+    SequenceRun again = Run();
+    const Bytes table = testing::DropSizeTable({});
+    memtest::Reset();
+    memtest::FailNth(op, 1);
+    int32_t next = 0;
+    EXPECT_EQ(
+        CmSetResourceEx(again.instance, table.data(), static_cast<uint32_t>(table.size()), &next),
+        op == memtest::Op::Unlock ? RC_UNLOCK_FAILED : RC_FREE_FAILED);
+    memtest::Reset();
+    EXPECT_EQ(next, -1);
+    EXPECT_EQ(again.instance->inkControl, nullptr);
+    EXPECT_EQ(CmDelete(again.instance), RC_OK);
+  }
+  EXPECT_EQ(CmDelete(run.instance), RC_OK);
+  EXPECT_EQ(memtest::LiveBlocks(), live);
+}
+
 }  // namespace
 }  // namespace pzn
