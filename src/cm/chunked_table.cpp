@@ -52,6 +52,8 @@ struct EgryChunk {
 
 struct ChunkedLayout {
   ClutChunk clut;
+  // The last channel with ink code 0 over all "clut" chunks so far.
+  int16_t blackIndex;
   DutyChunk duty;
   CurveChunk blackCurve;
   EgryChunk egry;
@@ -119,7 +121,13 @@ bool ReadEgry(const ResourceView& resource, size_t at, EgryChunk* egry) {
 
 bool ReadChunk(const ResourceView& resource, const ChunkEntry& entry, ChunkedLayout* layout) {
   const std::string_view tag = entry.tag;
-  if (tag == "clut") return ReadClut(resource, entry.offset, &layout->clut);
+  if (tag == "clut") {
+    if (!ReadClut(resource, entry.offset, &layout->clut)) return false;
+    for (int ch = 0; ch < layout->clut.outChannels; ++ch) {
+      if (layout->clut.inkCodes[ch] == 0) layout->blackIndex = static_cast<int16_t>(ch);
+    }
+    return true;
+  }
   if (tag == "cdbg" || tag == "mdbg") return ReadDuty(resource, entry.offset, &layout->duty);
   if (tag == "mlut") return ReadBlackCurve(resource, entry.offset, &layout->blackCurve);
   if (tag == "egry") return ReadEgry(resource, entry.offset, &layout->egry);
@@ -152,9 +160,7 @@ void StoreGeometry(const ChunkedLayout& layout, CmInstance* instance) {
   }
   std::memset(lut->channelCodes, kNoInk, sizeof lut->channelCodes);
   std::memcpy(lut->channelCodes, clut.inkCodes, clut.outChannels);
-  for (int ch = 0; ch < clut.outChannels; ++ch) {
-    if (clut.inkCodes[ch] == 0) instance->blackIndex = static_cast<int16_t>(ch);
-  }
+  instance->blackIndex = layout.blackIndex;
   if (layout.duty.seen) {
     lut->dutyAt0 = layout.duty.dutyAt0;
     lut->dutyAt255 = layout.duty.dutyAt255;
@@ -203,7 +209,10 @@ int32_t RebuildGray(const CmInstance& instance, const ChunkedLayout& layout,
 int32_t ReadChunkedTable(CmInstance* instance, const ResourceView& resource) {
   CmLut* lut = instance->lut;
   ChunkedLayout layout{};
+  layout.blackIndex = instance->blackIndex;
   if (!ReadLayout(resource, &layout)) return RC_BAD_RESOURCE;
+  // A black channel left from an earlier chunk must exist in the grid kept.
+  if (layout.blackIndex >= layout.clut.outChannels) return RC_BAD_RESOURCE;
 
   lut->profileId = instance->profileId;
   lut->halftoneResource = instance->halftoneResource;

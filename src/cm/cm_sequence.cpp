@@ -1,6 +1,5 @@
 // The colour-conversion resource sequence: profile index table, optional
 // resources, colour table, then the ink-control tail.
-#include "api/memory.h"
 #include "cm/cm_api.h"
 #include "cm/cm_instance.h"
 #include "cm/ink_control.h"

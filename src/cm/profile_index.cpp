@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "api/memory.h"
+#include "api/wrapping.h"
 #include "cm/index_text.h"
 
 namespace pzn {
@@ -233,19 +234,19 @@ bool ReadTable(IndexParse& parse) {
   return complete && !parse.reader.overlongToken;
 }
 
-// A name missing from its list takes position 0.
+// A name missing from its list keeps position 0, without the list's base.
 template <typename NameType, int kCapacity>
-int32_t PositionIn(const NameList<NameType, kCapacity>& list, std::string_view name) {
+int32_t PositionIn(const NameList<NameType, kCapacity>& list, std::string_view name, int32_t base) {
   const int32_t position = list.Find(name);
-  return position < 0 ? 0 : position;
+  return position < 0 ? 0 : WrapAdd(position, base);
 }
 
 void ResolveNames(IndexScratch* scratch) {
   for (int32_t r = 0; r < scratch->rowCount; ++r) {
     IndexRow& row = scratch->rows[r];
-    row.positionA = PositionIn(scratch->listA, row.nameA.View());
-    row.positionB = PositionIn(scratch->listB, row.nameB.View()) + scratch->listBBase;
-    row.positionC = PositionIn(scratch->listC, row.nameC.View());
+    row.positionA = PositionIn(scratch->listA, row.nameA.View(), 0);
+    row.positionB = PositionIn(scratch->listB, row.nameB.View(), scratch->listBBase);
+    row.positionC = PositionIn(scratch->listC, row.nameC.View(), 0);
   }
 }
 

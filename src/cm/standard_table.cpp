@@ -70,7 +70,8 @@ bool ReadLayout(const ResourceView& resource, uint8_t format, StandardLayout* la
   const size_t curveBytes = layout->fourInput ? 0 : n;
   if (layout->gridBytes > UINT32_MAX) return false;
   return resource.Has(layout->listsOffset, listBytes) &&
-         resource.Has(layout->gridOffset, layout->gridBytes + curveBytes) &&
+         resource.Has(layout->gridOffset, layout->gridBytes) &&
+         resource.Has(layout->gridOffset + layout->gridBytes, curveBytes) &&
          (layout->auxLength == 0 || resource.Has(layout->auxOffset, layout->auxLength));
 }
 
@@ -99,20 +100,6 @@ bool NodeListsUsable(const CmLut& lut, bool fourInput) {
 }
 
 }  // namespace
-
-bool KeepsTableGray(const CmInstance& instance) {
-  if (instance.settings.colourVariant == 1) return true;
-  return instance.params.inputFormat != 0 && instance.settings.grayRule != 50;
-}
-
-int32_t ReleaseCurveSet(CmLut* lut) {
-  if (lut->curveSetHandle == 0) return RC_OK;
-  const int32_t rc = ReleaseLocked(lut->curveSetHandle);
-  if (rc != RC_OK) return rc;
-  lut->curveSetHandle = 0;
-  lut->curveSet = nullptr;
-  return RC_OK;
-}
 
 int32_t ReadStandardTable(CmInstance* instance, const ResourceView& resource) {
   CmLut* lut = instance->lut;

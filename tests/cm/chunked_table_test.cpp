@@ -5,6 +5,7 @@
 #include "api/memory.h"
 #include "cm/cm_fixtures.h"
 #include "cm/cm_instance.h"
+#include "cm/interpolate.h"
 #include "cm/table_readers.h"
 
 namespace pzn {
@@ -37,7 +38,7 @@ class ChunkedTableTest : public ::testing::Test {
     instance->halftoneFinal = 45;
     instance->halftoneExtra = 46;
     std::unique_ptr<uint8_t[]> copy(new uint8_t[resource.size()]);
-    std::memcpy(copy.get(), resource.data(), resource.size());
+    if (!resource.empty()) std::memcpy(copy.get(), resource.data(), resource.size());
     return ReadChunkedTable(instance, ResourceView::Bounded(copy.get(), resource.size()));
   }
   const CmLut& Lut() const { return *instance->lut; }
@@ -69,6 +70,21 @@ TEST_F(ChunkedTableTest, ClutFieldsInkCodesAndBlackChannel) {
   // Node (1, 2, 3): levels 255, 255, 255; channel 1 adds 16 and wraps.
   const uint8_t* last = Lut().gridData + (2 * 3 * 4 - 1) * 4;
   EXPECT_EQ(last[1], static_cast<uint8_t>(255 + 16));
+}
+
+TEST_F(ChunkedTableTest, LaterClutChunksOverwriteButKeepAnEarlierBlackChannel) {
+  ClutSpec first;
+  first.inkCodes = {1, 0, 2, 3, 4, 5, 6, 7};
+  ClutSpec second;
+  second.inkCodes = {1, 2, 3, 4};
+  second.axes[0] = testing::EvenNodes(2);
+  ASSERT_EQ(Read(ChunkedResource({ClutChunk(first), ClutChunk(second)})), RC_OK);
+  EXPECT_EQ(Lut().outChannels, 4u);
+  EXPECT_EQ(Lut().gridPoints[0], 2);
+  EXPECT_EQ(instance->blackIndex, 1) << "the second chunk has no code 0";
+  // A black channel the kept grid does not have is refused.
+  first.inkCodes = {1, 1, 1, 1, 1, 1, 0, 1};
+  EXPECT_EQ(Read(ChunkedResource({ClutChunk(first), ClutChunk(second)})), RC_BAD_RESOURCE);
 }
 
 TEST_F(ChunkedTableTest, DutyPercentagesAreLittleEndian) {
@@ -129,6 +145,24 @@ TEST_F(ChunkedTableTest, BlackCurveRebuildsTheGrayAxis) {
   EXPECT_NE(Lut().gridData[(4 * 3 + 4) * 4 + 0], 0);
 }
 
+TEST_F(ChunkedTableTest, DiagonalRebuildTouchesOnlyNodesThatExist) {
+  params.inputFormat = 0;
+  ClutSpec clut;
+  clut.axes = {testing::EvenNodes(3), testing::EvenNodes(2), testing::EvenNodes(2)};
+  clut.fill = [](const uint8_t*, int) -> uint8_t { return 77; };
+  ASSERT_EQ(Read(ChunkedResource({ClutChunk(clut), testing::BlackCurveChunk({4, 5, 6})})), RC_OK);
+  // Nodes (0, 0, 0) and (1, 1, 1) exist; (2, 2, 2) does not.
+  const uint8_t* grid = Lut().gridData;
+  const uint8_t node0[4] = {0, 0, 0, 4};
+  const uint8_t node1[4] = {0, 0, 0, 5};
+  EXPECT_EQ(std::memcmp(grid, node0, 4), 0);
+  EXPECT_EQ(std::memcmp(grid + ((1 * 2 + 1) * 2 + 1) * 4, node1, 4), 0);
+  for (int node = 0; node < 12; ++node) {
+    if (node == 0 || node == 7) continue;
+    EXPECT_EQ(grid[node * 4 + 3], 77) << node;
+  }
+}
+
 TEST_F(ChunkedTableTest, FourInputTable) {
   params.inputFormat = 0;
   ClutSpec clut;
@@ -153,6 +187,30 @@ TEST_F(ChunkedTableTest, FourInputTable) {
   // Inputs 3 and 4 share one node list, so their counts must agree.
   clut.axes[3] = testing::EvenNodes(2);
   EXPECT_EQ(Read(ChunkedResource({ClutChunk(clut)})), RC_BAD_RESOURCE);
+}
+
+TEST_F(ChunkedTableTest, FourInputNodesAddressedByTheirOwnCounts) {
+  ClutSpec clut;
+  clut.fourInput = true;
+  clut.inkCodes = {0};
+  clut.axes = {testing::EvenNodes(2), testing::EvenNodes(3), testing::EvenNodes(2),
+               testing::EvenNodes(2)};
+  // Each node holds its own indices: i + 2j + 8k + 16l.
+  clut.fill = [](const uint8_t* levels, int) -> uint8_t {
+    const int j = levels[1] == 0 ? 0 : levels[1] == 127 ? 1 : 2;
+    return static_cast<uint8_t>(levels[0] / 255 + 2 * j + 8 * (levels[2] / 255) +
+                                16 * (levels[3] / 255));
+  };
+  ASSERT_EQ(Read(ChunkedResource({ClutChunk(clut)})), RC_OK);
+  const struct {
+    uint8_t a, b, c, d;
+    uint8_t value;
+  } nodes[] = {{255, 127, 0, 255, 1 + 2 + 16}, {0, 255, 255, 0, 4 + 8}, {255, 255, 255, 255, 29}};
+  for (const auto& n : nodes) {
+    uint8_t out[1];
+    ASSERT_EQ(Interpolate4(Lut(), n.a, n.b, n.c, n.d, out), RC_OK);
+    EXPECT_EQ(out[0], n.value) << int(n.a) << " " << int(n.b) << " " << int(n.c) << " " << int(n.d);
+  }
 }
 
 TEST_F(ChunkedTableTest, RefusedResources) {

@@ -286,7 +286,12 @@ inline HalftoneParams DefaultParams() {
   return params;
 }
 
-inline Bytes TextBytes(const std::string& text) { return Bytes(text.begin(), text.end()); }
+// The bytes of a text resource, ended by a NUL as the plain calls need.
+inline Bytes TextBytes(const std::string& text) {
+  Bytes bytes(text.begin(), text.end());
+  bytes.push_back(0);
+  return bytes;
+}
 
 struct SimpleLutSpec {
   CmSettings settings = DefaultSettings();

@@ -216,6 +216,15 @@ TEST_F(ProfileIndex, ListBBase) {
   EXPECT_EQ(Read(spec), 1000);
 }
 
+TEST_F(ProfileIndex, NameMissingFromListBTakesPositionZeroWithoutTheBase) {
+  IndexTableSpec spec;
+  spec.listBPrefix = "10 ";
+  spec.rows.front().nameB = "PB7";
+  EXPECT_EQ(Read(spec), 1000);
+  settings.nameBIndex = 10;
+  EXPECT_EQ(Read(spec), 0);
+}
+
 TEST_F(ProfileIndex, LastEqualNameInAListCounts) {
   IndexTableSpec spec;
   spec.listA = {"KA1", "KA1", "KA1"};
@@ -289,6 +298,15 @@ TEST_F(ProfileIndex, CommentAfterTheLastColumnHidesTheNextRow) {
   const size_t firstRowEnd = text.find("\r\n", text.find("\r\n1000 ") + 2);
   text.insert(firstRowEnd, "@note");
   EXPECT_EQ(Read(text), 1000);
+}
+
+TEST_F(ProfileIndex, CommentAfterTheDefaultLineHidesTheNextLine) {
+  IndexTableSpec spec;
+  spec.defaultLine = "CA@note\r\nhidden line";
+  spec.offsetsLine = "2 5 7";
+  EXPECT_EQ(Read(spec), 1000);
+  EXPECT_EQ(instance->optionalOffsets[0], 5);
+  EXPECT_EQ(instance->optionalOffsets[1], 7);
 }
 
 TEST_F(ProfileIndex, TokenEndedByCommentKeepsItsValue) {
@@ -365,6 +383,25 @@ TEST_F(ProfileIndex, LimitsRefuseTheText) {
   std::string text = IndexTableText(longToken);
   text.replace(text.find(" x "), 3, " " + std::string(256, 'x') + " ");
   EXPECT_EQ(Read(text), 0) << "tokens have at most 255 characters";
+}
+
+TEST_F(ProfileIndex, ReadsIntoACopyOfTheInstance) {
+  IndexTableSpec first;
+  ASSERT_EQ(Read(first), 1000);
+  IndexTableSpec second;
+  second.version = 400;
+  second.rows.front().profileId = 7777;
+  second.rows.front().nameC = "NC0";
+  const std::string text = IndexTableText(second);
+  CmInstance copy = *instance;
+  copy.nameCSel = 0;
+  EXPECT_EQ(ReadProfileIndex(&copy, ResourceView::Bounded(text.data(), text.size())), 7777);
+  EXPECT_EQ(copy.profileId, 7777);
+  EXPECT_EQ(instance->profileId, 1000) << "the original keeps its selection";
+  EXPECT_EQ(instance->indexVersion, 500);
+  // The CmLut is shared: an old table marks its final halftone resource.
+  EXPECT_EQ(instance->lut->halftoneFinalResource, -1);
+  EXPECT_EQ(instance->lut->halftoneExtra, 1);
 }
 
 TEST_F(ProfileIndex, ScratchBlockFailureGivesMinusOne) {

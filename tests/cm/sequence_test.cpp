@@ -200,31 +200,47 @@ TEST_F(Sequence, BoundedAndPlainCallsGiveTheSameLut) {
   Row().optionalTable2 = 2100;
   Store();
   store[2100] = OptionalTable(9);
-  testing::EgrySpec egry;
-  store[1000] =
+  params.inputFormat = 0;  // gray axis rebuilt
+  params.method = 1;
+  testing::StandardTableSpec standard;
+  standard.aux = {4, 5, 6};
+  standard.dutyAt0 = 120;
+  const Bytes tables[] = {
+      testing::StandardTable(standard),
       testing::ChunkedResource({testing::DutyChunk(100, 80), testing::ClutChunk({}),
-                                testing::EgryChunk(egry), testing::BlackCurveChunk({5, 6, 7})});
-  testing::SequenceRun bounded = RunSequence(settings, params, store, true);
-  testing::SequenceRun plain = RunSequence(settings, params, store, false);
-  ASSERT_EQ(bounded.result, RC_OK);
-  ASSERT_EQ(plain.result, RC_OK);
-  EXPECT_EQ(bounded.asked, plain.asked);
-  CmLut a = *CmGetLut(bounded.instance);
-  CmLut b = *CmGetLut(plain.instance);
-  ASSERT_EQ(a.outChannels, b.outChannels);
-  const size_t gridBytes = 27u * a.outChannels;
-  EXPECT_EQ(std::memcmp(a.gridData, b.gridData, gridBytes), 0);
-  ASSERT_NE(a.curveSet, nullptr);
-  EXPECT_EQ(std::memcmp(a.curveSet->values, b.curveSet->values, 12), 0);
-  // Addresses and handles differ between the two instances; all else agrees.
-  a.gridData = b.gridData = nullptr;
-  a.gridDataHandle = b.gridDataHandle = 0;
-  a.selfHandle = b.selfHandle = 0;
-  a.curveSetHandle = b.curveSetHandle = 0;
-  a.curveSet = b.curveSet = nullptr;
-  EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
-  EXPECT_EQ(CmDelete(bounded.instance), RC_OK);
-  EXPECT_EQ(CmDelete(plain.instance), RC_OK);
+                                testing::EgryChunk({}), testing::BlackCurveChunk({5, 6, 7})})};
+  for (const Bytes& table : tables) {
+    store[1000] = table;
+    testing::SequenceRun bounded = RunSequence(settings, params, store, true);
+    testing::SequenceRun plain = RunSequence(settings, params, store, false);
+    ASSERT_EQ(bounded.result, RC_OK);
+    ASSERT_EQ(plain.result, RC_OK);
+    EXPECT_EQ(bounded.asked, plain.asked);
+    CmLut a = *CmGetLut(bounded.instance);
+    CmLut b = *CmGetLut(plain.instance);
+    ASSERT_EQ(a.outChannels, b.outChannels);
+    EXPECT_EQ(std::memcmp(a.gridData, b.gridData, 27u * a.outChannels), 0);
+    ASSERT_EQ(a.curveSet == nullptr, b.curveSet == nullptr);
+    if (a.curveSet != nullptr) {
+      EXPECT_EQ(std::memcmp(a.curveSet->values, b.curveSet->values, 12), 0);
+      a.curveSet = b.curveSet = nullptr;
+    }
+    ASSERT_EQ(a.auxBlock == nullptr, b.auxBlock == nullptr);
+    if (a.auxBlock != nullptr) {
+      EXPECT_EQ(std::memcmp(a.auxBlock, b.auxBlock, 3), 0);
+      a.auxBlock = b.auxBlock = nullptr;
+    }
+    // Addresses and handles differ between the two instances; all else
+    // agrees.
+    a.gridData = b.gridData = nullptr;
+    a.gridDataHandle = b.gridDataHandle = 0;
+    a.auxBlockHandle = b.auxBlockHandle = 0;
+    a.selfHandle = b.selfHandle = 0;
+    a.curveSetHandle = b.curveSetHandle = 0;
+    EXPECT_EQ(std::memcmp(&a, &b, sizeof a), 0);
+    EXPECT_EQ(CmDelete(bounded.instance), RC_OK);
+    EXPECT_EQ(CmDelete(plain.instance), RC_OK);
+  }
 }
 
 TEST_F(Sequence, EveryFailedAllocationOrLockGivesItsCodeAndDeletesCleanly) {

@@ -35,7 +35,7 @@ class StandardTableTest : public ::testing::Test {
     instance->profileId = 1000;
     instance->halftoneResource = 321;
     std::unique_ptr<uint8_t[]> copy(new uint8_t[resource.size()]);
-    std::memcpy(copy.get(), resource.data(), resource.size());
+    if (!resource.empty()) std::memcpy(copy.get(), resource.data(), resource.size());
     return ReadStandardTable(instance, ResourceView::Bounded(copy.get(), resource.size()));
   }
   const CmLut& Lut() const { return *instance->lut; }

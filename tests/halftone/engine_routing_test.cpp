@@ -17,6 +17,7 @@ struct FirstStepCase {
   int32_t mode;
   int rowSlots;  // error rows the engine's first step allocates from slot 3
   int32_t engineWord;
+  bool fillRows;  // the block engines' filler rows
 };
 
 HalftoneParams WithMethod(HalftoneParams params, int32_t method, int32_t outputBits) {
@@ -29,10 +30,9 @@ HalftoneParams WithMethod(HalftoneParams params, int32_t method, int32_t outputB
 TEST_F(EngineRoutingTest, TheFirstResourceReachesTheEngineOfTheMode) {
   const HalftoneParams base = ThreeSizeParams(0, 0);
   const FirstStepCase cases[] = {
-      {WithMethod(base, 0, 2), 6, 3, 0},
-      {ThreeSizeParams(-1, 1), 3, 3, 0},
-      {WithMethod(base, 0, 1), 11, 1, 0},
-      {WithMethod(base, 5, 2), 10, 4, 4},
+      {WithMethod(base, 0, 2), 6, 3, 0, false},  {ThreeSizeParams(-1, 1), 3, 3, 0, false},
+      {WithMethod(base, 0, 1), 11, 1, 0, false}, {WithMethod(base, 5, 2), 10, 4, 4, false},
+      {WithMethod(base, 4, 2), 7, 21, 0, true},  {WithMethod(base, 6, 1), 8, 21, 0, true},
   };
   const Bytes list = ResolutionList();
   for (const FirstStepCase& c : cases) {
@@ -46,10 +46,10 @@ TEST_F(EngineRoutingTest, TheFirstResourceReachesTheEngineOfTheMode) {
     EXPECT_EQ(instance->engineWord, c.engineWord) << c.mode;
     EXPECT_NE(instance->blocks[3].handle, 0u) << c.mode;
     for (int slot = 4; slot < 3 + c.rowSlots; ++slot) {
-      EXPECT_EQ(instance->blocks[slot].handle, 0u);
       EXPECT_NE(instance->blocks[slot].ptr, nullptr) << c.mode << " " << slot;
     }
     EXPECT_EQ(instance->blocks[3 + c.rowSlots].ptr, nullptr) << c.mode;
+    EXPECT_EQ(instance->attrFillRow != nullptr, c.fillRows) << c.mode;
     EXPECT_EQ(HalftoneDelete(instance), RC_OK);
   }
 }

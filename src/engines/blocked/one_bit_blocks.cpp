@@ -31,17 +31,6 @@ BlockValues DecodeLevels(const BlockLevels& levels, int inkByte) {
            decode[levels.level[kBottomRight][inkByte]]}};
 }
 
-// Sets the column's dots in every plane; written without branches, since
-// the flags are close to random.
-void EmitColumn(const ChannelState channels[kOneBitPlanes], int topPosition, int bottomPosition,
-                OneBitPlaneWords& words) {
-  for (int k = 0; k < kOneBitPlanes; ++k) {
-    words.SetDotIf(0, kOneBitInks[k].plane, (channels[k].flags >> topPosition) & 1u);
-    words.SetDotIf(1, kOneBitInks[k].plane, (channels[k].flags >> bottomPosition) & 1u);
-  }
-  words.NextDot();
-}
-
 }  // namespace
 
 void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
@@ -70,20 +59,21 @@ void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
     }
     lookup.Lookup(pixels, threshold, averageBits, levels);
 
+    uint8_t flagsByPlane[kOneBitPlanes];
     for (int k = 0; k < kOneBitPlanes; ++k) {
       const int inkByte = kOneBitInks[k].inkByte;
       if (TakesZeroInkShortcut(levels, inkByte)) {
         pool = AdvancePool(pool);
         QuantizeInklessBlock1(t, inkByte == 5 ? InklessShares::kQuarters : InklessShares::kEighths,
                               channels[k]);
-        continue;
+      } else {
+        const BlockValues values = DecodeLevels(levels, inkByte);
+        pool = AdvancePool(pool);
+        QuantizeBlock1(values, pool, HistoryPenalty(pool), t, thresholds, channels[k]);
       }
-      const BlockValues values = DecodeLevels(levels, inkByte);
-      pool = AdvancePool(pool);
-      QuantizeBlock1(values, pool, HistoryPenalty(pool), t, thresholds, channels[k]);
+      flagsByPlane[kOneBitInks[k].plane] = channels[k].flags;
     }
-    EmitColumn(channels, kTopLeft, kBottomLeft, words);
-    EmitColumn(channels, kTopRight, kBottomRight, words);
+    words.PutBlock(flagsByPlane);
   }
 }
 

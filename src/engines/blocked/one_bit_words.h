@@ -18,8 +18,28 @@ class OneBitPlaneWords {
   // `bitOffset` keep what the output held.
   explicit OneBitPlaneWords(const KernelArgs& args);
 
-  // dot is 0 or 1.
-  void SetDotIf(int row, int plane, uint32_t dot) { words_[row][plane] |= bit_ & (0u - dot); }
+  // Puts a block's dots, the flags of each plane in plane order: the left
+  // column (TL in row 1, BL in row 2), then the right (TR, BR).
+  void PutBlock(const uint8_t flagsByPlane[kOneBitPlanes]) {
+    PutColumn(flagsByPlane, 0);
+    PutColumn(flagsByPlane, 1);
+  }
+
+  // Stores the bytes of the last, partly filled words.
+  void Flush();
+
+ private:
+  static constexpr uint32_t kFirstBit = 0x80000000u;
+
+  // Written without branches, since the flags are close to random.
+  void PutColumn(const uint8_t flagsByPlane[kOneBitPlanes], int column) {
+    for (int plane = 0; plane < kOneBitPlanes; ++plane) {
+      const uint32_t flags = flagsByPlane[plane] >> column;
+      words_[0][plane] |= bit_ & (0u - (flags & 1u));
+      words_[1][plane] |= bit_ & (0u - ((flags >> 2) & 1u));
+    }
+    NextDot();
+  }
 
   // Moves to the next dot position, storing the words once they are full.
   void NextDot() {
@@ -29,12 +49,6 @@ class OneBitPlaneWords {
     byteOffset_ += 4;
     bit_ = kFirstBit;
   }
-
-  // Stores the bytes of the last, partly filled words.
-  void Flush();
-
- private:
-  static constexpr uint32_t kFirstBit = 0x80000000u;
 
   void StoreWords(uint32_t bytes);
 

@@ -23,8 +23,6 @@ constexpr uint32_t kShortTopLeftTo = 10240;
 // at random, so that the dots of light mid-tone blocks do not line up.
 constexpr int32_t kRandomThresholdRaise = 1920;
 
-constexpr uint32_t kThreeBlockMasks[4] = {0x111, 0x222, 0x444, 0x888};
-
 uint8_t LightDotFlag(int level, uint32_t blockSum, int32_t pool) {
   if (level == kLevelAny) return PositionFlag(pool & 3);
   if (blockSum > kSingleDotLimit && (pool & 1) != 0) return kFlagTopRight;
@@ -80,8 +78,8 @@ void QuantizeBlockTested(int level, const BlockValues& values, uint32_t blockSum
                          int32_t pool, int32_t penalty, int32_t column, ChannelState& channel) {
   const int32_t w = WrapAdd(IncomingError(column, channel), static_cast<int32_t>(blockSum));
   if (w > threshold) {
-    PerDotRule rule{{}, 0, false};
-    HistoryThresholds(threshold, penalty, channel.dotHistory, kThreeBlockMasks, rule.thresholds);
+    PerDotRule rule =
+        HistoryRule(threshold, penalty, channel.dotHistory, 0x111, 0x222, 0x444, 0x888, 0, false);
     if (level == kLevelAny) {
       if ((pool & 1) != 0) rule.thresholds[kTopLeft] += kRandomThresholdRaise;
       if ((pool & 2) != 0) rule.thresholds[kTopRight] += kRandomThresholdRaise;
@@ -109,10 +107,11 @@ void QuantizeHeavy(int level, const BlockValues& values, uint32_t blockSum, int3
                    int32_t penalty, int32_t column, ChannelState& channel, uint8_t previousFlags) {
   const bool shortTopLeft =
       level == kLevelAny && blockSum > kShortTopLeftFrom && blockSum <= kShortTopLeftTo;
-  const uint32_t masks[4] = {shortTopLeft ? 0x11u : 0x111u, 0x22, 0x44, 0x88};
-  PerDotRule rule{{}, level == kLevelLarge ? uint8_t{0} : previousFlags, level == kLevelAny};
-  HistoryThresholds(threshold, penalty, channel.dotHistory, masks, rule.thresholds);
-  PerDot(values, column, rule, channel);
+  PerDot(
+      values, column,
+      HistoryRule(threshold, penalty, channel.dotHistory, shortTopLeft ? 0x11 : 0x111, 0x22, 0x44,
+                  0x88, level == kLevelLarge ? uint8_t{0} : previousFlags, level == kLevelAny),
+      channel);
 }
 
 }  // namespace
@@ -184,54 +183,6 @@ void SpreadLight(int32_t column, int32_t w, uint32_t blockSum, ChannelState& cha
   }
 }
 
-void HistoryThresholds(int32_t base, int32_t penalty, uint32_t history, const uint32_t masks[4],
-                       int32_t thresholds[4]) {
-  for (int p = 0; p < 4; ++p) thresholds[p] = (history & masks[p]) != 0 ? base + penalty : base;
-}
-
-void PerDot(const BlockValues& values, int32_t column, const PerDotRule& rule,
-            ChannelState& channel) {
-  int32_t* e = channel.errors;
-  const int32_t i = column;
-  uint8_t flags = 0;
-  auto decide = [&](int position, int32_t& x) {
-    const uint8_t flag = PositionFlag(position);
-    if ((rule.forced & flag) != 0 || x > rule.thresholds[position]) {
-      flags |= flag;
-      x = WrapSub(x, kFullDot);
-    }
-  };
-  int32_t x = Sum(values.at[kTopLeft], e[i], channel.carryTop);
-  decide(kTopLeft, x);
-  const int32_t q1 = x >> 2;
-  const int32_t h = Sum(q1, q1 >> 1);
-
-  x = Sum(values.at[kTopRight], e[i + 1], h);
-  decide(kTopRight, x);
-  const int32_t q2 = x >> 2;
-
-  x = Sum(values.at[kBottomLeft], channel.carryBottom, h, q2);
-  decide(kBottomLeft, x);
-  const int32_t q3 = x >> 2;
-  const int32_t split = rule.splitBottomLeft ? x >> 5 : 0;
-  const int32_t toRight = WrapAdd(q3, split);
-  const int32_t toBelow = WrapSub(q3, split);
-
-  x = Sum(values.at[kBottomRight], toRight, q1, q2);
-  decide(kBottomRight, x);
-  const int32_t q4 = x >> 2;
-
-  channel.carryTop = Sum(q2, q4 >> 1);
-  channel.carryBottom = Sum(q2, q4);
-  channel.dotHistory = (channel.dotHistory << 4) | flags;
-  channel.flags = flags;
-  e[i - 2] = channel.pending0;
-  e[i - 1] = Sum(channel.pending1, toBelow);
-  channel.pending0 = Sum(channel.pending2, toRight, q4 >> 1);
-  channel.pending1 = Sum(toBelow, q4);
-  channel.pending2 = q4;
-}
-
 void QuantizeBlank(int32_t column, ChannelState& channel) {
   if (channel.inkPresence == 0) {
     DropIncoming(column, channel);
@@ -257,9 +208,10 @@ void QuantizeBlock(int level, const BlockValues& values, int32_t pool, int32_t p
   } else if (blockSum <= kBlockTestLimit) {
     QuantizeBlockTested(level, values, blockSum, threshold, pool, penalty, column, channel);
   } else if (blockSum <= kMidLimit) {
-    PerDotRule rule{{}, level == kLevelMedium ? previousFlags : uint8_t{0}, false};
-    HistoryThresholds(threshold, penalty, channel.dotHistory, kThreeBlockMasks, rule.thresholds);
-    PerDot(values, column, rule, channel);
+    PerDot(values, column,
+           HistoryRule(threshold, penalty, channel.dotHistory, 0x111, 0x222, 0x444, 0x888,
+                       level == kLevelMedium ? previousFlags : uint8_t{0}, false),
+           channel);
   } else if (blockSum == kFullBlock) {
     channel.flags = kAllFlags;
     QuarterTail(column, IncomingError(column, channel), channel);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engines/blocked/tables.h"
 #include "engines/blocked/two_bit_channel.h"
 
 namespace pzn::blocked {
@@ -57,13 +58,70 @@ struct PerDotRule {
   // Splits the bottom-left dot's error unevenly between its two receivers.
   bool splitBottomLeft;
 };
-// Each position's threshold: base, plus penalty when the history has a dot
-// under the position's mask.
-void HistoryThresholds(int32_t base, int32_t penalty, uint32_t history, const uint32_t masks[4],
-                       int32_t thresholds[4]);
+
+// A rule whose thresholds are base, plus penalty for each position whose
+// mask finds a dot in the history.
+inline PerDotRule HistoryRule(int32_t base, int32_t penalty, uint32_t history, uint32_t maskTopLeft,
+                              uint32_t maskTopRight, uint32_t maskBottomLeft,
+                              uint32_t maskBottomRight, uint8_t forced, bool splitBottomLeft) {
+  auto threshold = [&](uint32_t mask) { return (history & mask) != 0 ? base + penalty : base; };
+  return PerDotRule{{threshold(maskTopLeft), threshold(maskTopRight), threshold(maskBottomLeft),
+                     threshold(maskBottomRight)},
+                    forced,
+                    splitBottomLeft};
+}
+
+// Decides one position of a per-dot pass: a dot when the rule forces it or
+// when the running value x is above the position's threshold. A dot takes
+// a full dot off x. Returns the position's flag, or 0 without a dot.
+// Without branches: dot decisions follow the image and the error, and are
+// too irregular to predict.
+inline uint8_t DecideDot(const PerDotRule& rule, int position, int32_t& x) {
+  const uint32_t fires =
+      ((rule.forced >> position) & 1u) | (x > rule.thresholds[position] ? 1u : 0u);
+  x = WrapSub(x, static_cast<int32_t>(fires) * kFullDot);
+  return static_cast<uint8_t>(fires << position);
+}
+
 // Decides the four dots one after the other, each dot's error feeding the
 // next; sets the flags and the history.
-void PerDot(const BlockValues& values, int32_t column, const PerDotRule& rule,
-            ChannelState& channel);
+inline void PerDot(const BlockValues& values, int32_t column, const PerDotRule& rule,
+                   ChannelState& channel) {
+  int32_t* e = channel.errors;
+  const int32_t i = column;
+  uint8_t flags = 0;
+  auto decide = [&](int position, int32_t& x) {
+    flags = static_cast<uint8_t>(flags | DecideDot(rule, position, x));
+  };
+  int32_t x = Sum(values.at[kTopLeft], e[i], channel.carryTop);
+  decide(kTopLeft, x);
+  const int32_t q1 = x >> 2;
+  const int32_t h = Sum(q1, q1 >> 1);
+
+  x = Sum(values.at[kTopRight], e[i + 1], h);
+  decide(kTopRight, x);
+  const int32_t q2 = x >> 2;
+
+  x = Sum(values.at[kBottomLeft], channel.carryBottom, h, q2);
+  decide(kBottomLeft, x);
+  const int32_t q3 = x >> 2;
+  const int32_t split = rule.splitBottomLeft ? x >> 5 : 0;
+  const int32_t toRight = WrapAdd(q3, split);
+  const int32_t toBelow = WrapSub(q3, split);
+
+  x = Sum(values.at[kBottomRight], toRight, q1, q2);
+  decide(kBottomRight, x);
+  const int32_t q4 = x >> 2;
+
+  channel.carryTop = Sum(q2, q4 >> 1);
+  channel.carryBottom = Sum(q2, q4);
+  channel.dotHistory = (channel.dotHistory << 4) | flags;
+  channel.flags = flags;
+  e[i - 2] = channel.pending0;
+  e[i - 1] = Sum(channel.pending1, toBelow);
+  channel.pending0 = Sum(channel.pending2, toRight, q4 >> 1);
+  channel.pending1 = Sum(toBelow, q4);
+  channel.pending2 = q4;
+}
 
 }  // namespace pzn::blocked

@@ -13,29 +13,37 @@ constexpr int32_t kMaxBitOffset = kDotsPerWord - 1;
 constexpr int32_t kNodeThresholdMask = 0x7E;
 constexpr int32_t kNodeThresholdSum = 126;
 
-constexpr uint8_t kDotCodeLarge = 3;
-constexpr uint8_t kDotCodeMedium = 2;
-constexpr uint8_t kDotCodeSmall = 1;
-
 bool SharesOneInputRow(const HalftoneInstance* instance) { return instance->params.planeMode == 1; }
 
 const uint8_t* GridFor(const TwoBitBand& band, uint8_t attribute) {
   return band.grids[attribute == kFirstTableAttribute ? 0 : 1];
 }
 
-// The code of one dot from the flags of the ink's three levels.
-uint32_t DotCode(const ChannelState* level, uint8_t flag) {
-  if ((level[kLevelLarge].flags & flag) != 0) return kDotCodeLarge;
-  if ((level[kLevelMedium].flags & flag) != 0) return kDotCodeMedium;
-  if ((level[kLevelAny].flags & flag) != 0) return kDotCodeSmall;
-  return 0;
+// The dot codes of an ink's block as two bit planes over the positions: a
+// large dot (3) where level 0 fired, else medium (2) where level 1 fired,
+// else small (1) where level 2 fired.
+struct BlockCodes {
+  uint8_t high;
+  uint8_t low;
+};
+
+BlockCodes CodesOf(const ChannelState* level) {
+  const uint8_t large = level[kLevelLarge].flags;
+  const uint8_t medium = level[kLevelMedium].flags;
+  const uint8_t any = level[kLevelAny].flags;
+  return BlockCodes{static_cast<uint8_t>(large | medium),
+                    static_cast<uint8_t>(large | (any & ~medium))};
 }
 
-void EmitColumn(TwoBitBand& band, uint8_t topFlag, uint8_t bottomFlag) {
+uint32_t CodeAt(BlockCodes codes, int position) {
+  return (((codes.high >> position) & 1u) << 1) | ((codes.low >> position) & 1u);
+}
+
+inline void EmitColumn(TwoBitBand& band, const BlockCodes codes[kInks], int top, int bottom) {
+  const int shift = CurrentShift(band.words);
   for (int ink = 0; ink < kInks; ++ink) {
-    const ChannelState* level = &band.channels[ink * kLevels];
-    PutCode(band.words, 0, kInkOrder[ink].plane, DotCode(level, topFlag));
-    PutCode(band.words, 1, kInkOrder[ink].plane, DotCode(level, bottomFlag));
+    PutCode(band.words, 0, kInkOrder[ink].plane, CodeAt(codes[ink], top), shift);
+    PutCode(band.words, 1, kInkOrder[ink].plane, CodeAt(codes[ink], bottom), shift);
   }
   NextDot(band.words);
 }
@@ -140,19 +148,28 @@ bool ConvertBlock(const TwoBitBand& band, const BlockPixels& block, FlatAverage 
   return true;
 }
 
-void DotLevels(const DotMixEntry* dotMix, const InkValues inks[4], int inkByte,
+void DotLevels(const DotMixEntry* dotMix, const InkValues inks[4], int inkByte, bool flat,
                BlockValues levels[kLevels]) {
-  for (int p = 0; p < 4; ++p) {
+  const int positions = flat ? 1 : 4;
+  for (int p = 0; p < positions; ++p) {
     const DotMixEntry& mix = dotMix[inks[p].of[inkByte] >> 1];
     levels[kLevelLarge].at[p] = mix.large;
     levels[kLevelMedium].at[p] = mix.large + mix.medium;
     levels[kLevelAny].at[p] = mix.large + mix.medium + mix.small;
   }
+  if (!flat) return;
+  // A flat block has one set of ink values for all four positions.
+  for (int l = 0; l < kLevels; ++l) {
+    const int32_t value = levels[l].at[0];
+    levels[l] = BlockValues{{value, value, value, value}};
+  }
 }
 
 void EmitBlockCodes(TwoBitBand& band) {
-  EmitColumn(band, kFlagTopLeft, kFlagBottomLeft);
-  EmitColumn(band, kFlagTopRight, kFlagBottomRight);
+  BlockCodes codes[kInks];
+  for (int ink = 0; ink < kInks; ++ink) codes[ink] = CodesOf(&band.channels[ink * kLevels]);
+  EmitColumn(band, codes, kTopLeft, kBottomLeft);
+  EmitColumn(band, codes, kTopRight, kBottomRight);
 }
 
 void FinishTwoBitBand(TwoBitBand& band, const KernelArgs& args) {

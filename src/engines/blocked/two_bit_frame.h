@@ -75,7 +75,7 @@ void NextNodeThreshold(TwoBitBand& band, int32_t column);
 bool ConvertBlock(const TwoBitBand& band, const BlockPixels& block, FlatAverage average,
                   FlatMemory& memory, InkValues inks[4]);
 // Values of the three dot levels of one ink from the dot mix.
-void DotLevels(const DotMixEntry* dotMix, const InkValues inks[4], int inkByte,
+void DotLevels(const DotMixEntry* dotMix, const InkValues inks[4], int inkByte, bool flat,
                BlockValues levels[kLevels]);
 // Packs the codes of the block's left and right column into the words.
 void EmitBlockCodes(TwoBitBand& band);
@@ -104,7 +104,7 @@ void QuantizeInk(TwoBitBand& band, int ink, bool flat, const InkValues inks[4], 
     return;
   }
   BlockValues values[kLevels];
-  DotLevels(band.dotMix, inks, inkByte, values);
+  DotLevels(band.dotMix, inks, inkByte, flat, values);
   band.pool = AdvancePool(band.pool);
   if (ink == 0) band.penalty = Penalty<Quantizer>(band.pool);
   Quantizer::Quantize(kLevelLarge, values[kLevelLarge], band.pool, band.penalty, band.thresholds,

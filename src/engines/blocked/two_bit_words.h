@@ -26,8 +26,11 @@ void StartPlaneWords(PlaneWords& words, uint8_t* const rows[2], int32_t planeStr
 
 constexpr int CodeShift(int32_t dot) { return 8 * (dot >> 2) + 6 - 2 * (dot & 3); }
 
-inline void PutCode(PlaneWords& words, int row, int plane, uint32_t code) {
-  words.words[row][plane] |= code << CodeShift(words.dot);
+// Where the code of the current dot goes in every word.
+inline int CurrentShift(const PlaneWords& words) { return CodeShift(words.dot); }
+
+inline void PutCode(PlaneWords& words, int row, int plane, uint32_t code, int shift) {
+  words.words[row][plane] |= code << shift;
 }
 
 void StoreFullWords(PlaneWords& words);

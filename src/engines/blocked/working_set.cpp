@@ -12,13 +12,14 @@ namespace {
 
 constexpr uint8_t kFillerByte = 255;
 
-// Rounds up to a multiple of 4; sizes beyond 32 bits cannot be had.
-bool RowBytes(int64_t length, int32_t* size) {
-  const int64_t rounded = (length + 3) / 4 * 4;
-  if (length < 0 || rounded > std::numeric_limits<int32_t>::max()) return false;
-  *size = static_cast<int32_t>(rounded);
+// Sizes beyond 32 bits cannot be had.
+bool BlockBytes(int64_t length, int32_t* size) {
+  if (length < 0 || length > std::numeric_limits<int32_t>::max()) return false;
+  *size = static_cast<int32_t>(length);
   return true;
 }
+
+bool RowBytes(int64_t length, int32_t* size) { return BlockBytes((length + 3) / 4 * 4, size); }
 
 int64_t Width(const HalftoneInstance* instance) { return instance->params.rowWidth; }
 
@@ -30,7 +31,12 @@ int64_t EntriesPerRow(const HalftoneInstance* instance) {
 }  // namespace
 
 int32_t AllocFillerRows(HalftoneInstance* instance) {
-  if (Width(instance) < 1) return RC_BAD_ARG1;
+  // The error rows are the largest of the working rows: a width whose rows
+  // cannot be had is refused before anything is allocated.
+  const int64_t errorRowBytes = kErrorRowCount * (4 * Width(instance) + 8 * kErrorRowMargin);
+  if (Width(instance) < 1 || errorRowBytes > std::numeric_limits<int32_t>::max()) {
+    return RC_BAD_ARG1;
+  }
   int32_t result = AllocAttributeRow(instance, kAttrFillSlot, &instance->attrFillRow,
                                      instance->params.rowWidth, instance->params.pixelRepeat);
   if (result != RC_OK) return result;
@@ -70,7 +76,7 @@ int32_t SetUpReplication(HalftoneInstance* instance) {
   instance->replicate = 2;
   instance->params.pixelRepeat = 3;
   int32_t bufferBytes = 0;
-  if (!RowBytes(BytesPerPixel(instance->params.inputFormat) * Width(instance), &bufferBytes)) {
+  if (!BlockBytes(BytesPerPixel(instance->params.inputFormat) * Width(instance), &bufferBytes)) {
     return RC_BAD_ARG1;
   }
   for (int slot = kReplicationSlot; slot < kReplicationSlot + 2; ++slot) {

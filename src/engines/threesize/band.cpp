@@ -1,6 +1,5 @@
 // Band routine of modes 3 and 6: error-row continuity, checks, then the
 // resolution's row kernel over each row of the band.
-#include <algorithm>
 
 #include "T_pzn73q.h"
 #include "api/wrapping.h"
@@ -51,17 +50,9 @@ RowJob PrepareRowJob(const HalftoneInstance* instance, const BandArgs& band) {
 const uint8_t* InputForKernel(const HalftoneInstance* instance, const uint8_t* source,
                               int32_t count) {
   if (instance->replicate == 1) return source;
-  uint8_t* buffer = SlotData<uint8_t>(instance, kReplicationSlot);
-  ExpandInputRow(source, buffer, instance, 0, count);
-  // Dots past the last whole replicated pixel read no ink rather than
-  // whatever the buffer held from an earlier row.
-  const uint32_t expanded = InputPixelCount(instance, count) *
-                            static_cast<uint32_t>(instance->replicate) *
-                            static_cast<uint32_t>(BytesPerPixel(instance->params.inputFormat));
-  const uint32_t dotsPerByte = instance->params.pixelRepeat == 1 ? 2 : 1;
-  const uint32_t needed = (static_cast<uint32_t>(count) + dotsPerByte - 1) / dotsPerByte;
-  if (expanded < needed) std::fill(buffer + expanded, buffer + needed, 0);
-  return buffer;
+  // Dots past the last whole replicated pixel read the partial pixel, as
+  // they would without replication.
+  return ExpandInputRow(source, SlotData<uint8_t>(instance, kReplicationSlot), instance, 0, count);
 }
 
 }  // namespace

@@ -27,8 +27,15 @@ constexpr int32_t WeightedError(int8_t weight, int32_t error) {
 inline void SpreadError(ErrorPlane& plane, int32_t x, int32_t error, const SpreadPattern& pattern) {
   plane.cells[x] = plane.carry;
   int32_t* cell = plane.cells + x + pattern.first;
-  for (int i = 0; i < pattern.length; ++i) {
-    cell[i] = WrapAdd(cell[i], WeightedError(pattern.weights[i], error));
+  if (pattern.hasHalves) {
+    for (int i = 0; i < pattern.length; ++i) {
+      cell[i] = WrapAdd(cell[i], WeightedError(pattern.weights[i], error));
+    }
+  } else {
+    // Plain multiples: a loop the compiler can keep free of branches.
+    for (int i = 0; i < pattern.length; ++i) {
+      cell[i] = WrapAdd(cell[i], WrapMul(pattern.weights[i], error));
+    }
   }
   plane.carry = WeightedError(pattern.carry, error);
 }

@@ -19,6 +19,17 @@ constexpr int32_t ThresholdOffset(uint16_t cell) {
   return -24;
 }
 
+// What one matrix column of the current row gives a dot: read as m, its
+// threshold offset and parity; read as n, its jitter.
+struct ColumnTerms {
+  int32_t offset;
+  bool odd;
+  int32_t jitterEntry;  // 1 + (n modulo the jitter span)
+};
+
+// Widest matrix: a width byte of 255 stands for 256 columns.
+inline constexpr int kMaxMatrixWidth = 256;
+
 struct InputLevel {
   uint8_t level;
   bool complementary;  // a byte pair that adds up to 255
@@ -47,6 +58,12 @@ void RunRow(const RowJob& job) {
   const uint16_t* matrixCells = job.matrix + matrixRow * job.matrixWidth;
   const int32_t columnMask = job.matrixWidth - 1;
   const int32_t jitterSpan = job.jitterCurve[0];
+  // Worked out once per row rather than once per dot.
+  ColumnTerms columns[kMaxMatrixWidth];
+  for (int32_t c = 0; c < job.matrixWidth; ++c) {
+    const uint16_t cell = matrixCells[c];
+    columns[c] = ColumnTerms{ThresholdOffset(cell), (cell & 1) != 0, 1 + cell % jitterSpan};
+  }
 
   DotContext context{job.thresholds, 0, false, job.limits};
   uint8_t* out = job.output;
@@ -59,11 +76,11 @@ void RunRow(const RowJob& job) {
     if (input.level == 0) {
       for (ErrorPlane& plane : planes) DropError(plane, x);
     } else {
-      const uint16_t m = matrixCells[x & columnMask];
-      const uint16_t n = matrixCells[(x + 24) & columnMask];
-      context.offset = ThresholdOffset(m);
-      context.oddM = (m & 1) != 0;
-      const int32_t level = job.jitterCurve[1 + n % jitterSpan + (255 - input.level)];
+      const ColumnTerms& m = columns[x & columnMask];
+      const ColumnTerms& n = columns[(x + 24) & columnMask];
+      context.offset = m.offset;
+      context.oddM = m.odd;
+      const int32_t level = job.jitterCurve[n.jitterEntry + (255 - input.level)];
       code = DecideDot<Rules>(planes, x, job.shares[level], context);
       if (Rules::kReadsBytePairs && job.pixelRepeat == -1 && input.complementary && level == 0) {
         code = kSmallDot;

@@ -28,6 +28,7 @@ struct SpreadPattern {
   int8_t length;
   int8_t weights[kMaxPatternSpan];
   int8_t carry;
+  bool hasHalves;  // any weight (carry included) is kHalf
 };
 
 template <size_t N, size_t M>
@@ -47,6 +48,8 @@ constexpr SpreadPattern MakePattern(const WeightRun (&nextRow)[N], int8_t carry,
   for (const WeightRun& run : sameRow) {
     for (int k = run.from; k <= run.to; ++k) pattern.weights[k - lowest] = run.weight;
   }
+  pattern.hasHalves = carry == kHalf;
+  for (const int8_t weight : pattern.weights) pattern.hasHalves |= weight == kHalf;
   return pattern;
 }
 

@@ -163,6 +163,28 @@ TEST_F(TwoBitKernelSquareTest, BitOffsetKeepsLeadingCodesAndTheLastByteIsCut) {
   }
 }
 
+TEST_F(TwoBitKernelSquareTest, WritesTheBandAndTheRestOfItsLastByteOnly) {
+  lut_.FillGrid(0, Full);
+  for (int32_t bitOffset : {0, 1, 3, 5, 15}) {
+    for (int32_t count : {2, 4, 14, 16, 18, 30}) {
+      TwoBitBandIo io(count, 255, 0x9C);  // codes 2, 1, 3, 0 in every byte
+      ASSERT_EQ(Run(io.Args(count, 0, 0, bitOffset)), RC_OK);
+      const int32_t end = bitOffset + count;
+      const int32_t lastByteEnd = (end + 3) / 4 * 4;
+      for (int r = 0; r < 2; ++r) {
+        for (int p = 0; p < 7; ++p) {
+          for (int32_t d = 0; d < 4 * testing::kPlaneBytes; ++d) {
+            const int kept = (0x9C >> (6 - 2 * (d % 4))) & 3;
+            const int expected = d < bitOffset ? kept : d < end ? 3 : d < lastByteEnd ? 0 : kept;
+            ASSERT_EQ(io.Code(r, p, d), expected)
+                << "offset " << bitOffset << " count " << count << " dot " << d;
+          }
+        }
+      }
+    }
+  }
+}
+
 // Counts the draws that `advances` advances of the random pool make on a
 // fresh thread after the first draw of a band, the way the kernel feeds it.
 int PoolDraws(int advances) {

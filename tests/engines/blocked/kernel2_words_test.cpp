@@ -23,9 +23,10 @@ class WordsTest : public ::testing::Test {
   void WriteBand(int32_t bitOffset, int32_t count) {
     StartPlaneWords(words_, rows_, kStride, bitOffset, count);
     for (int32_t d = 0; d < count; ++d) {
+      const int shift = CurrentShift(words_);
       for (int row = 0; row < 2; ++row) {
         for (int plane = 0; plane < kInkPlanes; ++plane) {
-          PutCode(words_, row, plane, static_cast<uint32_t>((d + plane + row) & 3));
+          PutCode(words_, row, plane, static_cast<uint32_t>((d + plane + row) & 3), shift);
         }
       }
       NextDot(words_);

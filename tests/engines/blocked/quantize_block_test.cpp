@@ -281,11 +281,19 @@ TEST_F(QuantizeBlockTest, ForcingFollowsTheLevelBefore) {
     Run(c.level, c.values, 0, 192, kFlagTopLeft);
     EXPECT_EQ((channel_.flags & kFlagTopLeft) != 0, c.forced)
         << "level " << c.level << " m " << BlockSum(c.values);
-    if (c.forced) {
-      // The forced dot took 4080 from the top-left value 0.
-      EXPECT_LT(channel_.carryTop + channel_.carryBottom, 0);
-    }
   }
+}
+
+TEST_F(QuantizeBlockTest, ForcedDotIsCountedWithoutATest) {
+  SetThresholds(800);
+  Run(kLevelMedium, BlockValues{{0, 500, 500, 500}}, 0, 192, kFlagTopLeft);
+  // TL: x = 0, forced, -4080: q1 = -1020, h = -1530. TR: x = -1030,
+  // q2 = -258. BL: x = -1288, q3 = -322. BR: x = 500 - 322 - 1020 - 258 =
+  // -1100, q4 = -275.
+  EXPECT_EQ(channel_.flags, kFlagTopLeft);
+  EXPECT_EQ(channel_.carryTop, -258 + (-275 >> 1));
+  EXPECT_EQ(channel_.carryBottom, -258 - 275);
+  EXPECT_EQ(E(-1), -322);
 }
 
 TEST_F(QuantizeBlockTest, HistoryPenaltyLooksBackByPositionMask) {

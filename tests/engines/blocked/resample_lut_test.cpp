@@ -87,6 +87,40 @@ TEST(ResampleLut, SourceOnTheGridIsTakenNodeByNode) {
   }
 }
 
+TEST(ResampleLut, AxesOfDifferentNodeCounts) {
+  // Axes of 5, 3, 2 and 4 nodes, all at grid levels: resampled nodes at
+  // those levels take the source node ((i x N2 + j) x N3 + k) x N4 + l.
+  const std::vector<uint8_t> axes[4] = {
+      {0, 36, 121, 200, 255}, {0, 121, 255}, {0, 255}, {0, 61, 121, 255}};
+  const int gridIndex[4][5] = {{0, 6, 16, 25, 31}, {0, 16, 31}, {0, 31}, {0, 9, 16, 31}};
+  SourceTable table;
+  table.grid.assign(5 * 3 * 2 * 4 * 8, 0);
+  table.lut.gridData = table.grid.data();
+  for (int axis = 0; axis < 4; ++axis) {
+    table.lut.gridPoints[axis] = static_cast<int32_t>(axes[axis].size());
+    std::memcpy(table.lut.gridNodes[axis], axes[axis].data(), axes[axis].size());
+  }
+  for (size_t i = 0; i < table.grid.size(); ++i) table.grid[i] = static_cast<uint8_t>(i * 7);
+  const std::vector<uint8_t> source = table.grid;
+  Resampled resampled(&table.lut);
+  ASSERT_EQ(resampled.result, RC_OK);
+  for (int i = 0; i < 5; ++i) {
+    for (int j = 0; j < 3; ++j) {
+      for (int k = 0; k < 2; ++k) {
+        for (int l = 0; l < 4; ++l) {
+          const size_t node = (((i * 3 + j) * 2 + k) * 4 + l) * 8;
+          for (int ch = 0; ch < 8; ++ch) {
+            ASSERT_EQ(resampled.At(gridIndex[0][i], gridIndex[1][j], gridIndex[2][k],
+                                   gridIndex[3][l], ch),
+                      Encoded(source[node + ch]))
+                << i << j << k << l << " " << ch;
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(ResampleLut, CopyPointsAtTheNewTable) {
   SourceTable table;
   const CmLut before = table.lut;

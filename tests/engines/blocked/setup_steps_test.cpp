@@ -109,6 +109,18 @@ TEST(SetupSteps, WorkingRowsOfStepOne) {
             static_cast<uint8_t*>(h->blocks[kAttrExpansionSlot].ptr) + attributeRow);
 }
 
+TEST(SetupSteps, RowWidthsWithoutUsableRowsAreRefused) {
+  SourceTable table;
+  for (int32_t rowWidth : {-1, -100, 30000000, 0x7FFFFFF0}) {
+    HalftoneParams params = BlockedParams(2);
+    params.rowWidth = rowWidth;
+    BlockedInstance t(params, table.lut);
+    ASSERT_EQ(t.created, RC_OK) << rowWidth;
+    EXPECT_EQ(t.Step(testing::StandardList()), RC_BAD_ARG1) << rowWidth;
+    EXPECT_EQ(t.instance->blocks[kAttrFillSlot].ptr, nullptr) << rowWidth;
+  }
+}
+
 TEST(SetupSteps, CandidatePairsDoubleTheFillerRows) {
   SourceTable table;
   HalftoneParams params = BlockedParams(2);
@@ -125,13 +137,13 @@ TEST(SetupSteps, PixelRepeatSevenDoublesInputPixels) {
   SourceTable table;
   HalftoneParams params = BlockedParams(2);
   params.pixelRepeat = 7;
-  params.inputFormat = 8;  // eight bytes per pixel
+  params.inputFormat = 1;  // three bytes per pixel
   BlockedInstance t(params, table.lut);
   ASSERT_EQ(t.Step(testing::StandardList()), RC_OK);
   EXPECT_EQ(t.instance->replicate, 2);
   EXPECT_EQ(t.instance->params.pixelRepeat, 3);
   for (int slot : {kReplicationSlot, kReplicationSlot + 1}) {
-    EXPECT_EQ(t.instance->blocks[slot].size, 8 * (testing::kRowWidth + 1)) << slot;
+    EXPECT_EQ(t.instance->blocks[slot].size, 3 * (testing::kRowWidth + 1)) << slot;
     EXPECT_NE(t.instance->blocks[slot].handle, 0u) << slot;
   }
 }

@@ -120,15 +120,20 @@ TEST(ThreeSizeBand, OnlyTheTallKernelReadsBytePairs) {
   EXPECT_EQ(band.outputs[0][0], 0xCC);
 }
 
-TEST(ThreeSizeBand, ReplicatedRowsReadNoInkPastTheLastWholePixel) {
+TEST(ThreeSizeBand, ReplicatedRowsReadThePartialLastPixel) {
   HandBuiltInstance h(720, 720, 32);
   h.SetAllShares(kAlwaysLarge);
   h.SetReplication(0, 3);  // caller's pixelRepeat 2
-  Band band(1, {255, 255, 255});
-  // 7 dots: two whole pixels (6 dots), then a dot with no whole pixel.
-  ASSERT_EQ(ThreeSizeBand(h.get(), band.Args(0, 7, 0)), RC_OK);
-  EXPECT_EQ(band.outputs[0][0], 0xFF);
-  EXPECT_EQ(band.outputs[0][1], 0xF0);
+  // 7 dots: two whole pixels (6 dots), then one dot of the third pixel,
+  // which prints as it would without replication; a blank third pixel
+  // prints nothing there.
+  Band inked(1, {255, 255, 255});
+  ASSERT_EQ(ThreeSizeBand(h.get(), inked.Args(0, 7, 0)), RC_OK);
+  EXPECT_EQ(inked.outputs[0][0], 0xFF);
+  EXPECT_EQ(inked.outputs[0][1], 0xFC);
+  Band blank(1, {255, 255, 0});
+  ASSERT_EQ(ThreeSizeBand(h.get(), blank.Args(0, 7, 2)), RC_OK);
+  EXPECT_EQ(blank.outputs[0][1], 0xF0);
 }
 
 TEST(ThreeSizeBand, MatrixOffsetFollowsTheDotColumn) {

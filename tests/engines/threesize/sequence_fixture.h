@@ -98,27 +98,30 @@ struct SequenceSetup {
     return rc;
   }
 
-  // Feeds resources until -1 or a failure; returns the last result and the
-  // number of steps taken through steps.
-  int32_t Feed(HalftoneInstance* instance, int* steps = nullptr, bool bounded = true) const {
-    int32_t next = kIdListNumber;
-    int taken = 0;
-    int32_t rc = RC_OK;
-    while (next != -1) {
-      const auto found = store.find(next);
+  struct Fed {
+    int32_t result;  // of the last step
+    int steps;       // steps taken
+    int32_t next;    // last number written through nextResource
+  };
+
+  // Feeds the resources asked for until -1 or a failure.
+  Fed Feed(HalftoneInstance* instance, bool bounded = true) const {
+    Fed fed{RC_OK, 0, kIdListNumber};
+    while (fed.next != -1) {
+      const auto found = store.find(fed.next);
       if (found == store.end()) {
-        ADD_FAILURE() << "resource " << next << " asked for";
-        return RC_BAD_RESOURCE;
+        ADD_FAILURE() << "resource " << fed.next << " asked for";
+        fed.result = RC_BAD_RESOURCE;
+        return fed;
       }
       const Bytes& data = found->second;
-      ++taken;
-      rc = bounded ? HalftoneSetResourceEx(instance, data.data(),
-                                           static_cast<uint32_t>(data.size()), &next)
-                   : HalftoneSetResource(instance, data.data(), &next);
-      if (rc != RC_OK) break;
+      ++fed.steps;
+      fed.result = bounded ? HalftoneSetResourceEx(instance, data.data(),
+                                                   static_cast<uint32_t>(data.size()), &fed.next)
+                           : HalftoneSetResource(instance, data.data(), &fed.next);
+      if (fed.result != RC_OK) break;
     }
-    if (steps != nullptr) *steps = taken;
-    return rc;
+    return fed;
   }
 };
 

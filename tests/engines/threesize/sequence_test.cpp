@@ -85,9 +85,9 @@ TEST(ThreeSizeSequence, EveryResolutionRunsFromCreationToDeletion) {
     HalftoneInstance* instance = nullptr;
     ASSERT_EQ(setup.Create(&instance), RC_OK);
     EXPECT_EQ(instance->mode, 6);
-    int steps = 0;
-    ASSERT_EQ(setup.Feed(instance, &steps), RC_OK);
-    EXPECT_EQ(steps, 4);
+    const SequenceSetup::Fed fed = setup.Feed(instance);
+    ASSERT_EQ(fed.result, RC_OK);
+    EXPECT_EQ(fed.steps, 4);
 
     const int16_t* thresholds = Thresholds(instance);
     if (c.fixedThresholds != nullptr) {
@@ -117,7 +117,7 @@ TEST(ThreeSizeSequence, DarkLevelsUseLargeDots) {
   SequenceSetup setup(720, 720);
   HalftoneInstance* instance = nullptr;
   ASSERT_EQ(setup.Create(&instance), RC_OK);
-  ASSERT_EQ(setup.Feed(instance), RC_OK);
+  ASSERT_EQ(setup.Feed(instance).result, RC_OK);
   // Level 220 (jittered to 220 or 221): 85 small, 85 medium, about 50.5 large.
   const std::array<double, 4> f = DotFractions(instance, setup.params, 220, 64);
   EXPECT_NEAR(f[0], 50.5 / 255, 0.02);
@@ -132,7 +132,7 @@ TEST(ThreeSizeSequence, Mode3ReadsTwoValuesPerDotAtTallResolutions) {
   HalftoneInstance* instance = nullptr;
   ASSERT_EQ(setup.Create(&instance), RC_OK);
   EXPECT_EQ(instance->mode, 3);
-  ASSERT_EQ(setup.Feed(instance), RC_OK);
+  ASSERT_EQ(setup.Feed(instance).result, RC_OK);
   EXPECT_EQ(instance->replicate, 1);
   const std::array<double, 4> f = DotFractions(instance, setup.params, 128, 64);
   EXPECT_NEAR(f[1], 43.5 / 255, 0.02);
@@ -199,6 +199,8 @@ TEST(ThreeSizeSequence, DutyKScalesTheGrayCurve) {
     int32_t next = 0;
     const Bytes& list = setup.store[testing::kIdListNumber];
     ASSERT_EQ(HalftoneSetResource(instance, list.data(), &next), RC_OK);
+    // Step 2 scales the curve first; a curve scaled to nothing is then
+    // refused, which does not matter here.
     HalftoneSetResource(instance, list.data(), &next);
     EXPECT_EQ(instance->luts[0].grayBlackCurve[255 - c.byte], c.scaled)
         << c.dutyK << " x " << int{c.byte};
@@ -213,10 +215,9 @@ TEST(ThreeSizeSequence, PixelRepeatCoversDotsThroughReplication) {
   std::vector<testing::SplitEntry> entries(256, testing::SplitEntry{0, 0, 0});
   entries[255] = testing::SplitEntry{0, 0, 255};
   setup.store[testing::kSplitTableNumber] = testing::SplitTable(entries);
-  setup.lut->grayBlackCurve[0] = 255;
   HalftoneInstance* instance = nullptr;
   ASSERT_EQ(setup.Create(&instance), RC_OK);
-  ASSERT_EQ(setup.Feed(instance), RC_OK);
+  ASSERT_EQ(setup.Feed(instance).result, RC_OK);
   EXPECT_EQ(instance->params.pixelRepeat, 1);
   EXPECT_EQ(instance->replicate, 3);
   ASSERT_NE(instance->blocks[kReplicationSlot].ptr, nullptr);
@@ -224,10 +225,12 @@ TEST(ThreeSizeSequence, PixelRepeatCoversDotsThroughReplication) {
   std::vector<uint8_t> out(4, 0xAA);
   const uint8_t* inputRows[1] = {input};
   uint8_t* outputRows[1] = {out.data()};
-  // Input 255 meets jitter entries c[0] (255) or c[1] (254); only 255 has
-  // large dots, so look at which dots are inked at all.
+  // Input 255 reads c[0] = 255 with either jitter: six large dots, then
+  // six without ink.
   ASSERT_EQ(Halftone(instance, inputRows, outputRows, 0, 0, 12, 0, 1, 0, 0, 0), RC_OK);
-  for (int x = 6; x < 12; ++x) EXPECT_EQ(out[x / 4] >> (6 - 2 * (x % 4)) & 3, 0) << x;
+  EXPECT_EQ(out[0], 0xFF);
+  EXPECT_EQ(out[1], 0xF0);
+  EXPECT_EQ(out[2], 0x00);
   EXPECT_EQ(out[3], 0xAA);
   EXPECT_EQ(HalftoneDelete(instance), RC_OK);
 }
@@ -242,7 +245,7 @@ TEST(ThreeSizeSequence, RefusalsOfTheSteps) {
     int32_t nextAfter;
   };
   const Case cases[] = {
-      {"list without terminator", 720, 720, 1, RC_BAD_RESOURCE, 0},
+      {"list without terminator", 720, 720, 1, RC_BAD_RESOURCE, testing::kIdListNumber},
       {"no matrix for the resolution", 720, 720, 2, RC_BAD_RESOURCE, -1},
       {"gray curve without fade", 720, 720, 2, RC_BAD_RESOURCE, testing::kMatrixNumbers[1]},
       {"resolution without limits", 720, 1080, 3, RC_BAD_ARG1, testing::kSplitTableNumber},
@@ -277,9 +280,10 @@ TEST(ThreeSizeSequence, RefusalsOfTheSteps) {
     }
     HalftoneInstance* instance = nullptr;
     ASSERT_EQ(setup.Create(&instance), RC_OK);
-    int steps = 0;
-    EXPECT_EQ(setup.Feed(instance, &steps), c.result);
-    EXPECT_EQ(steps, c.failingStep);
+    const SequenceSetup::Fed fed = setup.Feed(instance);
+    EXPECT_EQ(fed.result, c.result);
+    EXPECT_EQ(fed.steps, c.failingStep);
+    EXPECT_EQ(fed.next, c.nextAfter);
     EXPECT_EQ(instance->resourceStep, c.failingStep);
     // The band is refused: the sequence did not complete.
     const uint8_t input[4] = {128, 128, 128, 128};
@@ -341,9 +345,9 @@ TEST(ThreeSizeSequence, BoundedResourcesShorterThanTheirStructure) {
     data.resize(data.size() - c.cut);
     HalftoneInstance* instance = nullptr;
     ASSERT_EQ(setup.Create(&instance), RC_OK);
-    int steps = 0;
-    EXPECT_EQ(setup.Feed(instance, &steps), RC_BAD_RESOURCE);
-    EXPECT_EQ(steps, c.failingStep);
+    const SequenceSetup::Fed fed = setup.Feed(instance);
+    EXPECT_EQ(fed.result, RC_BAD_RESOURCE);
+    EXPECT_EQ(fed.steps, c.failingStep);
     EXPECT_EQ(HalftoneDelete(instance), RC_OK);
   }
 }
@@ -354,8 +358,8 @@ TEST(ThreeSizeSequence, UnboundedCallsReadTheSameTables) {
   HalftoneInstance* unbounded = nullptr;
   ASSERT_EQ(setup.Create(&bounded), RC_OK);
   ASSERT_EQ(setup.Create(&unbounded), RC_OK);
-  ASSERT_EQ(setup.Feed(bounded, nullptr, true), RC_OK);
-  ASSERT_EQ(setup.Feed(unbounded, nullptr, false), RC_OK);
+  ASSERT_EQ(setup.Feed(bounded, true).result, RC_OK);
+  ASSERT_EQ(setup.Feed(unbounded, false).result, RC_OK);
   EXPECT_EQ(DotFractions(bounded, setup.params, 90, 8),
             DotFractions(unbounded, setup.params, 90, 8));
   EXPECT_EQ(HalftoneDelete(bounded), RC_OK);
@@ -373,7 +377,7 @@ void SequenceUnderFaults(bool faulted, int32_t pixelRepeat, int32_t rowWidth) {
     EXPECT_EQ(memtest::LiveBlocks(), liveBefore);
     return;
   }
-  const int32_t fed = setup.Feed(instance);
+  const int32_t fed = setup.Feed(instance).result;
   if (!faulted) {
     EXPECT_EQ(fed, RC_OK);
   }

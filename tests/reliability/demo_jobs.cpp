@@ -1,0 +1,77 @@
+#include "reliability/demo_jobs.h"
+
+#include <gtest/gtest.h>
+
+namespace pzn::reliability {
+namespace {
+
+std::vector<uint8_t> InkIds(const std::vector<uint8_t>& ids) {
+  // Key byte 7: seven inks, each named by its identification number.
+  std::vector<uint8_t> bytes = {'C', 'W', ':', 7};
+  bytes.insert(bytes.end(), ids.begin(), ids.end());
+  bytes.push_back(0xFE);
+  bytes.push_back(0xFF);
+  return bytes;
+}
+
+bool Serves(const scenario::ProfileRow& row, int mode) {
+  for (int m : scenario::ModesOf(row)) {
+    if (m == mode) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+std::string DemoProfileDir() { return PZN_DEMO_PROFILE_DIR; }
+
+std::vector<JobSpec> DemoJobSpecs() {
+  using Inks = JobSpec::Inks;
+  std::vector<JobSpec> specs;
+  const int blockPairs[][2] = {{720, 720}, {1440, 1440}, {1440, 720},
+                               {720, 360}, {720, 1440},  {2880, 720}};
+  for (int mode : {7, 8}) {
+    for (const auto& pair : blockPairs) specs.push_back({mode, pair[0], pair[1]});
+  }
+  for (int mode : {3, 6}) {
+    for (const auto& pair : blockPairs) specs.push_back({mode, pair[0], pair[1]});
+    specs.push_back({mode, 360, 360});
+  }
+  specs.push_back({10, 360, 360});
+  specs.push_back({10, 360, 720});
+  for (const auto& pair :
+       {std::pair{360, 360}, {720, 720}, {1440, 1440}, {720, 360}, {1440, 720}}) {
+    specs.push_back({11, pair.first, pair.second});
+  }
+  specs.push_back({7, 720, 720, Inks::Single});
+  specs.push_back({7, 1440, 720, Inks::Dual});
+  return specs;
+}
+
+std::string JobName(const JobSpec& spec) {
+  std::string name = "mode" + std::to_string(spec.mode) + "_" + std::to_string(spec.hRes) + "x" +
+                     std::to_string(spec.vRes);
+  if (spec.inks == JobSpec::Inks::Single) name += "_inkControlSingle";
+  if (spec.inks == JobSpec::Inks::Dual) name += "_inkControlDual";
+  return name;
+}
+
+Job MakeJob(const JobSpec& spec) {
+  Job job;
+  job.name = JobName(spec);
+  job.mode = spec.mode;
+  bool found = false;
+  for (const scenario::ProfileRow& row : scenario::ReadRows(DemoProfileDir())) {
+    if (Serves(row, spec.mode) && row.hRes == spec.hRes && row.vRes == spec.vRes) {
+      job.row = row;
+      found = true;
+      break;
+    }
+  }
+  EXPECT_TRUE(found) << "the demo profile has no row for " << job.name;
+  if (spec.inks == JobSpec::Inks::Single) job.options.inkIds = InkIds({56, 44, 50, 61, 50, 47, 50});
+  if (spec.inks == JobSpec::Inks::Dual) job.options.inkIds = InkIds({58, 42, 50, 50, 66, 50, 40});
+  return job;
+}
+
+}  // namespace pzn::reliability
