@@ -138,6 +138,27 @@ TEST_F(InkSequence, DualModeMixesThePrinterNumbersByDropSize) {
              [](int v, int) { return (40 * v / 255 + 20) / 2; });
 }
 
+TEST_F(InkSequence, PlainCallsGiveTheSameTableAsBoundedOnes) {
+  StoreTables(testing::ChunkedResource({testing::ClutChunk({}), testing::DutyChunk(100, 100)}));
+  options.ids = IdRecords(7, {{50, 60, 70, 80}, {90, 90, 90, 90}, {10, 10, 10, 10}});
+  store[990] = TextBytes(
+      IcData("<id=0:50-50-50-50><id=1:0-0-0-0><id=2:9-9-9-9>", 2, 40, "* * dual n 1 a 2 m 3"));
+  store[kDropSizes] = testing::DropSizeTable({});
+  settings.options = options.List();
+  SequenceRun bounded = RunSequence(settings, params, store, true);
+  SequenceRun plain = RunSequence(settings, params, store, false);
+  ASSERT_EQ(bounded.result, RC_OK);
+  ASSERT_EQ(plain.result, RC_OK);
+  EXPECT_EQ(bounded.asked, plain.asked);
+  const CmLut& a = *CmGetLut(bounded.instance);
+  const CmLut& b = *CmGetLut(plain.instance);
+  ASSERT_EQ(GridSize(a), GridSize(b));
+  EXPECT_EQ(Bytes(a.gridData, a.gridData + GridSize(a)),
+            Bytes(b.gridData, b.gridData + GridSize(b)));
+  EXPECT_EQ(CmDelete(bounded.instance), RC_OK);
+  EXPECT_EQ(CmDelete(plain.instance), RC_OK);
+}
+
 TEST_F(InkSequence, OutputScaleIsAppliedBeforeAndAfterTheCorrection) {
   options.scale = 512;
   // Curves 15, 7, 20, 10 halved (rounding half up) by the second scale.
