@@ -86,6 +86,19 @@ class FaultSweep : public ::testing::TestWithParam<JobSpec> {
     return baseline_.calls.size();
   }
 
+  // The colour-conversion sequence ends by releasing its ink-control record
+  // (and its curve buffer when the inks were identified): the last releases
+  // of the last colour-conversion step.
+  bool ReleasesInkControl(size_t c, Op op, int64_t j) const {
+    size_t lastCmStep = 0;
+    for (size_t i = 0; i < baseline_.calls.size(); ++i) {
+      const CallKind kind = baseline_.calls[i].kind;
+      if (kind == CallKind::CmStep || kind == CallKind::CmIndexStep) lastCmStep = i;
+    }
+    const int64_t inkControlBlocks = GetParam().inks == JobSpec::Inks::None ? 1 : 2;
+    return c == lastCmStep && j > baseline_.calls[c].Ops(op) - inkControlBlocks;
+  }
+
   void CheckFault(Op op, int64_t k) {
     const size_t c = CallOf(op, k);
     ASSERT_LT(c, baseline_.calls.size());
@@ -102,9 +115,10 @@ class FaultSweep : public ::testing::TestWithParam<JobSpec> {
     ASSERT_EQ(failed.label, hit.label);
     const int64_t kept = faulted.liveAtEnd - faulted.liveAtStart;
 
-    if (hit.kind == CallKind::CmIndexStep && IsRelease(op)) {
-      // The index reader's scratch release has no result: the job goes on
-      // as without the fault, and the scratch block stays allocated.
+    if (IsRelease(op) && (hit.kind == CallKind::CmIndexStep || ReleasesInkControl(c, op, j))) {
+      // The index reader's scratch release and the ink-control record's
+      // release have no result: the job goes on as without the fault, and
+      // the block that was not released stays allocated.
       ASSERT_EQ(faulted.calls.size(), baseline_.calls.size());
       for (size_t i = c; i < faulted.calls.size(); ++i) {
         EXPECT_EQ(faulted.calls[i].rc, baseline_.calls[i].rc) << faulted.calls[i].label;

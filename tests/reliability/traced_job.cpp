@@ -12,7 +12,8 @@ namespace {
 constexpr int kPageWidth = 64;
 constexpr int kPageHeight = 4;
 constexpr int kIndexResource = 0;
-constexpr int kInkResourceAfterWhichIndexFollows = 990;
+// The ink index table of an old profile sits at its block's base + 900.
+constexpr int kInkIndexInBlock = 900;
 
 std::array<int64_t, 4> OpCounts() {
   return {memtest::Calls(memtest::Op::Allocate), memtest::Calls(memtest::Op::Lock),
@@ -73,13 +74,10 @@ Trace TracedJob::Run(bool mayKeepBlocks) {
       cm = nullptr;
       return;
     }
-    int32_t previous = -1;
     while (next != -1) {
       const std::vector<uint8_t>* bytes = store_.Get(next);
       if (bytes == nullptr) return;
-      const bool readsIndex =
-          next == kIndexResource || previous == kInkResourceAfterWhichIndexFollows;
-      previous = next;
+      const bool readsIndex = next == kIndexResource || next % 1000 == kInkIndexInBlock;
       const int32_t rc = recorder.Call(
           readsIndex ? CallKind::CmIndexStep : CallKind::CmStep,
           "CmSetResource " + std::to_string(next), [&] {

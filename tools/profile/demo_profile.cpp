@@ -67,16 +67,19 @@ ColourGrid MakeGrid(const json& table) {
   throw std::invalid_argument("unknown grid \"" + kind + "\"");
 }
 
-// Gray curves for the four-input table: the ink amounts of the neutral
-// axis, in 12-bit values, at 17 levels.
-GrayCurves NeutralCurves() {
+// Curves for the four-input table ("egry"), in 12-bit values at 17 levels.
+// The block error-diffusion engines lay them over the resampled nodes whose
+// first input is 0 and whose other three inputs equal the entry level, so
+// they carry the ink amounts of exactly those inputs: full cyan with an
+// equal amount of magenta, yellow and black.
+GrayCurves EdgeCurves() {
   GrayCurves c;
   c.valueBits = 12;
   c.channels = kTableChannels;
   for (int e = 0; e < 17; ++e) {
     const int level = e * 255 / 16;
     c.entryLevels.push_back(static_cast<uint8_t>(level));
-    const InkAmounts inks = SevenInks(255 - level, 255 - level, 255 - level, 0);
+    const InkAmounts inks = SevenInks(255, 255 - level, 255 - level, 255 - level);
     for (uint8_t v : inks) c.values.push_back(static_cast<uint16_t>(v * 16));
   }
   return c;
@@ -121,6 +124,8 @@ BuiltProfile BuildProfile(const json& d) {
   manifest["printer"] = d.at("printer");
   manifest["inks"] = {"cyan",   "light cyan", "magenta",    "light magenta",
                       "yellow", "black",      "light black"};
+  manifest["ink_colours"] = d.at("ink_colours");
+  manifest["engines"] = json::object();
   manifest["resources"] = json::object();
   auto add = [&](int number, Bytes bytes, const std::string& kind) {
     if (out.resources.count(number) != 0) {
@@ -146,11 +151,18 @@ BuiltProfile BuildProfile(const json& d) {
     if (name.rfind("//", 0) == 0) continue;
     Engine(name);
     const int base = e.at("block");
+    const auto inks = e.at("inks").get<std::vector<std::string>>();
+    for (const std::string& ink : inks) {
+      if (!manifest["ink_colours"].contains(ink)) {
+        throw std::invalid_argument("ink \"" + ink + "\" of " + name + " has no colour");
+      }
+    }
+    manifest["engines"][name] = {{"block", base}, {"inks", inks}};
     const json& table = e.at("table");
     ColourGrid grid = MakeGrid(table);
     const bool chunked = table.at("format") == "chunked";
     if (chunked) {
-      const GrayCurves curves = NeutralCurves();
+      const GrayCurves curves = EdgeCurves();
       add(base + kColourTable,
           ChunkedTable(grid, table.value("gray_curves", false) ? &curves : nullptr),
           "colour table (chunked)");
@@ -221,6 +233,7 @@ BuiltProfile BuildProfile(const json& d) {
           m["modes"] = modes;
           m["media"] = media;
           m["colour"] = colour;
+          m["quality"] = row.nameA;
           m["hRes"] = row.hRes;
           m["vRes"] = row.vRes;
           m["bits"] = bits;

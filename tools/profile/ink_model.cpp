@@ -34,11 +34,14 @@ InkAmounts SevenInks(double c, double m, double y, double k) {
   m /= 255.0;
   y /= 255.0;
   k /= 255.0;
-  // Gray component replacement: black takes over the common part of C, M
-  // and Y progressively towards the shadows.
+  // Gray component replacement: black grows with the common part of C, M
+  // and Y and reaches full strength at paper black; C, M and Y give up 70
+  // percent of what black takes over, so that the shadows stay rich but the
+  // total ink stays near three full layers.
   const double gray = std::min({c, m, y});
-  const double replaced = gray * Smoothstep(0.3, 1.0, gray) * 0.8;
-  const double black = std::min(1.0, k + replaced * (1.0 - k));
+  const double generated = gray * Smoothstep(0.25, 1.0, gray);
+  const double black = std::min(1.0, k + generated * (1.0 - k));
+  const double replaced = 0.7 * generated;
   c -= replaced;
   m -= replaced;
   y -= replaced;
@@ -150,7 +153,7 @@ ColourGrid InkAxisGrid(int nodes, int dutyAt0) {
   for (int plane = 0; plane < nodes * nodes; ++plane)
     for (int c = 0; c < nodes; ++c) {
       InkAmounts inks{};
-      inks[5] = ToByte(255.0 * std::pow(v[c] / 255.0, 1.1));
+      inks[5] = ToByte(255.0 * std::pow(v[c] / 255.0, 0.6));
       g.data.insert(g.data.end(), inks.begin(), inks.end());
     }
   return g;

@@ -29,7 +29,19 @@ const std::vector<uint8_t>* ResourceStore::Get(int number) {
   std::ifstream f(directory_ + "/" + std::to_string(number) + ".res", std::ios::binary);
   if (!f) return nullptr;
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  if (check_) {
+    std::string refusal = check_(number, bytes);
+    if (!refusal.empty()) {
+      refusals_[number] = std::move(refusal);
+      return nullptr;
+    }
+  }
   return &cache_.emplace(number, std::move(bytes)).first->second;
+}
+
+const std::string* ResourceStore::Refusal(int number) const {
+  auto it = refusals_.find(number);
+  return it == refusals_.end() ? nullptr : &it->second;
 }
 
 void Digest::Add(const void* data, size_t size) {
@@ -150,10 +162,10 @@ void DigestLut(Digest& d, const CmLut& lut) {
   }
 }
 
-namespace {
-
 int PlanesOf(int mode) { return mode == 7 || mode == 8 ? 7 : (mode == 10 ? 4 : 1); }
 bool PairedRows(int mode) { return mode == 7 || mode == 8 || mode == 10; }
+
+namespace {
 
 uint8_t Wave(double v) { return static_cast<uint8_t>(std::lround(127.5 + 127.5 * std::sin(v))); }
 
@@ -190,37 +202,53 @@ Page MakeTestPage(int mode, const ProfileRow& r, int width, int height) {
   return page;
 }
 
-HalftoneResult RunHalftone(ResourceStore& store, const ProfileRow& row, int mode, const CmLut* lut,
-                           const Page& page) {
-  HalftoneResult r;
-  const HalftoneParams params = ParamsFor(row, mode, page.width);
+HalftoneSetup SetUpHalftone(ResourceStore& store, const ProfileRow& row, int mode, const CmLut* lut,
+                            int width) {
+  HalftoneSetup s;
+  const HalftoneParams params = ParamsFor(row, mode, width);
   const HalftoneLuts luts{lut, nullptr};
   HalftoneInstance* instance = nullptr;
   int32_t next = -1;
-  r.rc = HalftoneNew(&params, &luts, 0, &next, &instance);
-  if (r.rc != RC_OK) {
-    r.failedCall = "HalftoneNew";
-    return r;
+  s.rc = HalftoneNew(&params, &luts, 0, &next, &instance);
+  if (s.rc != RC_OK) {
+    s.failedCall = "HalftoneNew";
+    return s;
   }
   for (int guard = 0; next != -1 && guard < 16; ++guard) {
     const std::vector<uint8_t>* bytes = store.Get(next);
     if (bytes == nullptr) {
-      r.rc = RC_BAD_RESOURCE;
-      r.failedCall = "missing resource";
-      r.failedResource = next;
+      s.rc = RC_BAD_RESOURCE;
+      s.failedCall = "missing resource";
+      s.failedResource = next;
+      s.missing = true;
       HalftoneDelete(instance);
-      return r;
+      return s;
     }
     const int32_t asked = next;
-    r.rc =
+    s.rc =
         HalftoneSetResourceEx(instance, bytes->data(), static_cast<uint32_t>(bytes->size()), &next);
-    if (r.rc != RC_OK) {
-      r.failedCall = "HalftoneSetResource";
-      r.failedResource = asked;
+    if (s.rc != RC_OK) {
+      s.failedCall = "HalftoneSetResource";
+      s.failedResource = asked;
       HalftoneDelete(instance);
-      return r;
+      return s;
     }
   }
+  s.instance = instance;
+  return s;
+}
+
+HalftoneResult RunHalftone(ResourceStore& store, const ProfileRow& row, int mode, const CmLut* lut,
+                           const Page& page) {
+  HalftoneResult r;
+  const HalftoneSetup setup = SetUpHalftone(store, row, mode, lut, page.width);
+  if (setup.rc != RC_OK) {
+    r.rc = setup.rc;
+    r.failedCall = setup.failedCall;
+    r.failedResource = setup.failedResource;
+    return r;
+  }
+  HalftoneInstance* instance = setup.instance;
   r.planes = PlanesOf(mode);
   r.planeStride = (page.width * row.bits + 7) / 8 + 4;
   r.output.assign(page.height, std::vector<uint8_t>(static_cast<size_t>(r.planes) * r.planeStride));

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -38,13 +39,22 @@ std::vector<ProfileRow> ReadRows(const std::string& profileDir);
 class ResourceStore {
  public:
   explicit ResourceStore(std::string directory) : directory_(std::move(directory)) {}
-  // Null when the file is missing.
+  // Null when the file is missing or the check refused it.
   const std::vector<uint8_t>* Get(int number);
   const std::string& directory() const { return directory_; }
+
+  // Runs on every resource as it is first read; a non-empty answer refuses
+  // the resource and is kept as the reason.
+  using Check = std::function<std::string(int number, const std::vector<uint8_t>& bytes)>;
+  void SetCheck(Check check) { check_ = std::move(check); }
+  // Why the check refused a resource; null when it did not.
+  const std::string* Refusal(int number) const;
 
  private:
   std::string directory_;
   std::map<int, std::vector<uint8_t>> cache_;
+  Check check_;
+  std::map<int, std::string> refusals_;
 };
 
 // 64-bit FNV-1a.
@@ -102,6 +112,25 @@ struct HalftoneResult {
   // One output row per page row, planes x planeStride bytes each.
   std::vector<std::vector<uint8_t>> output;
 };
+
+struct HalftoneSetup {
+  int32_t rc = RC_OK;
+  std::string failedCall;
+  int32_t failedResource = -1;
+  bool missing = false;  // the resource file was not found
+  HalftoneInstance* instance = nullptr;
+};
+
+// Creates a halftone instance for rows of width dots from lut and runs its
+// resource sequence. On failure nothing is left to delete; on success the
+// caller deletes result.instance.
+HalftoneSetup SetUpHalftone(ResourceStore& store, const ProfileRow& row, int mode, const CmLut* lut,
+                            int width);
+
+// Output planes of a mode, and whether its band calls take pairs of rows
+// (with pixel and attribute rows) rather than up to four pixel rows.
+int PlanesOf(int mode);
+bool PairedRows(int mode);
 
 // Creates a halftone instance from lut, runs its resource sequence and
 // halftones the whole page.

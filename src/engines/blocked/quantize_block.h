@@ -71,6 +71,18 @@ inline PerDotRule HistoryRule(int32_t base, int32_t penalty, uint32_t history, u
                     splitBottomLeft};
 }
 
+// Decides one position of a per-dot pass: a dot when the rule forces it or
+// when the running value x is above the position's threshold. A dot takes
+// a full dot off x. Returns the position's flag, or 0 without a dot.
+// Without branches: dot decisions follow the image and the error, and are
+// too irregular to predict.
+inline uint8_t DecideDot(const PerDotRule& rule, int position, int32_t& x) {
+  const uint32_t fires =
+      ((rule.forced >> position) & 1u) | (x > rule.thresholds[position] ? 1u : 0u);
+  x = WrapSub(x, static_cast<int32_t>(fires) * kFullDot);
+  return static_cast<uint8_t>(fires << position);
+}
+
 // Decides the four dots one after the other, each dot's error feeding the
 // next; sets the flags and the history.
 inline void PerDot(const BlockValues& values, int32_t column, const PerDotRule& rule,
@@ -78,13 +90,8 @@ inline void PerDot(const BlockValues& values, int32_t column, const PerDotRule& 
   int32_t* e = channel.errors;
   const int32_t i = column;
   uint8_t flags = 0;
-  // Without branches: dot decisions follow the image and the error, and
-  // are too irregular to predict.
   auto decide = [&](int position, int32_t& x) {
-    const uint32_t fires =
-        ((rule.forced >> position) & 1u) | (x > rule.thresholds[position] ? 1u : 0u);
-    flags = static_cast<uint8_t>(flags | (fires << position));
-    x = WrapSub(x, static_cast<int32_t>(fires) * kFullDot);
+    flags = static_cast<uint8_t>(flags | DecideDot(rule, position, x));
   };
   int32_t x = Sum(values.at[kTopLeft], e[i], channel.carryTop);
   decide(kTopLeft, x);

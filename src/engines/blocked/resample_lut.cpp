@@ -154,9 +154,13 @@ class Resampler {
     for (const AxisCell& c0 : cells_[0]) {
       const int64_t width = c0.hi - c0.lo;
       ExactDivisor divisors[kDenseNodesPerAxis];
+      float divisor[kDenseNodesPerAxis];
+      float reciprocal[kDenseNodesPerAxis];
       for (int n = 0; n < kDenseNodesPerAxis; ++n) {
         divisors[n] =
             ExactDivisor(static_cast<uint32_t>((cells_[3][n].hi - cells_[3][n].lo) * width));
+        divisor[n] = static_cast<float>(divisors[n].divisor());
+        reciprocal[n] = 1.0f / divisor[n];
       }
       for (const AxisCell& c1 : cells_[1]) {
         for (const AxisCell& c2 : cells_[2]) {
@@ -168,7 +172,7 @@ class Resampler {
           if (axis3Extrapolated || c0.extrapolated || c1.extrapolated || c2.extrapolated) {
             InterpolateOuterRow(t, cell, divisors, encode, node);
           } else {
-            InterpolateInnerRow(t, cell, divisors, encode, node);
+            InterpolateInnerRow(t, cell, divisor, reciprocal, encode, node);
           }
           node += kDenseNodesPerAxis * kDenseNodeBytes;
         }
@@ -197,25 +201,50 @@ class Resampler {
     }
   }
 
-  // Inside the source grid every term is non-negative: numerators stay
-  // below 2^24 and divisors below 2^16, so 32-bit sums serve and a
-  // multiply-and-shift by the divisor's reciprocal divides exactly.
+  // Inside the source grid every weight and value is non-negative: a
+  // slice's weighted sum is at most 255 x 255 (16 bits) and a node's
+  // numerator below 2^24, so float lanes hold every step exactly; the
+  // quotient from the float reciprocal is then corrected by one either way.
   void InterpolateInnerRow(const Tetrahedron& t, const uint8_t* cell,
-                           const ExactDivisor divisors[kDenseNodesPerAxis],
-                           const EncodeTables& encode, uint8_t* node) const {
-    int32_t sums[kMaxAxisNodes][kDenseNodeBytes];
-    SumSlices(t, cell, sums);
-    for (int n = 0; n < kDenseNodesPerAxis; ++n, node += kDenseNodeBytes) {
+                           const float divisor[kDenseNodesPerAxis],
+                           const float reciprocal[kDenseNodesPerAxis], const EncodeTables& encode,
+                           uint8_t* node) const {
+    const uint16_t weight[4] = {
+        static_cast<uint16_t>(t.weight[0]), static_cast<uint16_t>(t.weight[1]),
+        static_cast<uint16_t>(t.weight[2]), static_cast<uint16_t>(t.weight[3])};
+    float sums[kMaxAxisNodes][kDenseNodeBytes];
+    for (int32_t slice = 0; slice < source_.gridPoints[3]; ++slice) {
+      const uint8_t* at = cell + slice * stride_[3];
+      uint16_t sum[kDenseNodeBytes];
+      for (int channel = 0; channel < kDenseNodeBytes; ++channel) {
+        sum[channel] = static_cast<uint16_t>(
+            weight[0] * at[t.offset[0] + channel] + weight[1] * at[t.offset[1] + channel] +
+            weight[2] * at[t.offset[2] + channel] + weight[3] * at[t.offset[3] + channel]);
+      }
+      for (int channel = 0; channel < kDenseNodeBytes; ++channel) {
+        sums[slice][channel] = static_cast<float>(sum[channel]);
+      }
+    }
+    // Quotients first, in loops of plain arithmetic, then the encoding.
+    int32_t quotient[kDenseNodesPerAxis][kDenseNodeBytes];
+    for (int n = 0; n < kDenseNodesPerAxis; ++n) {
       const AxisCell c3 = cells_[3][n];
-      const int32_t* lower = sums[c3.lowerNode];
-      const int32_t* upper = sums[c3.lowerNode + 1];
-      const int32_t p3 = c3.level - c3.lo;
-      const int32_t rest3 = c3.hi - c3.level;
-      const ExactDivisor divisor = divisors[n];
+      const float* lower = sums[c3.lowerNode];
+      const float* upper = sums[c3.lowerNode + 1];
+      const auto p3 = static_cast<float>(c3.level - c3.lo);
+      const auto rest3 = static_cast<float>(c3.hi - c3.level);
+      for (int channel = 0; channel < kDenseNodeBytes; ++channel) {
+        const float numerator = p3 * upper[channel] + rest3 * lower[channel];
+        const auto estimate = static_cast<int32_t>(numerator * reciprocal[n]);
+        const float product = static_cast<float>(estimate) * divisor[n];
+        quotient[n][channel] =
+            estimate - (product > numerator ? 1 : 0) + (product + divisor[n] <= numerator ? 1 : 0);
+      }
+    }
+    for (int n = 0; n < kDenseNodesPerAxis; ++n, node += kDenseNodeBytes) {
       uint8_t bytes[kDenseNodeBytes];
       for (int channel = 0; channel < kDenseNodeBytes; ++channel) {
-        const auto numerator = static_cast<uint32_t>(p3 * upper[channel] + rest3 * lower[channel]);
-        bytes[channel] = encode.byChannel[channel][divisor.Divide(numerator)];
+        bytes[channel] = encode.byChannel[channel][quotient[n][channel]];
       }
       // One store per node: byte stores could alias everything read above.
       std::memcpy(node, bytes, sizeof(bytes));

@@ -1,0 +1,24 @@
+// Registration of the benchmark families on a built profile.
+#pragma once
+
+#include <vector>
+
+#include "scenario/scenario.h"
+
+namespace pzn::bench {
+
+// "band/mode<m>/<h>x<v>/<input>" for every mode and resolution pair of the
+// profile, and "baseline/<width>/<input>" for every band width.
+void RegisterBandBenchmarks(scenario::ResourceStore& store,
+                            const std::vector<scenario::ProfileRow>& rows);
+
+// Prints a digest of the output of the first bands of every band benchmark
+// page, so that a change to an engine can be shown to keep every bit.
+void PrintBandDigests(scenario::ResourceStore& store,
+                      const std::vector<scenario::ProfileRow>& rows);
+
+// "cm/<engine>/<h>x<v>", "resources/mode<m>/<h>x<v>" and "resample_lut/...".
+void RegisterSetupBenchmarks(scenario::ResourceStore& store,
+                             const std::vector<scenario::ProfileRow>& rows);
+
+}  // namespace pzn::bench

@@ -1,0 +1,275 @@
+#include "table_reporter.h"
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+namespace pzn::bench {
+namespace {
+
+// Ratio to the baseline that each engine must stay within on the photo page.
+double TargetRatio(int mode) {
+  switch (mode) {
+    case 11:
+      return 2;
+    case 3:
+    case 6:
+      return 4;
+    case 10:
+    case 8:
+      return 5;
+    case 7:
+      return 10;
+    default:
+      return 0;
+  }
+}
+
+// Milliseconds a whole setup step may take; 0 when none is set.
+double TargetMs(const std::string& name) {
+  if (name.rfind("resample_lut/", 0) == 0) return 50;
+  if (name.rfind("cm/", 0) == 0) return 5;
+  return 0;
+}
+
+std::vector<std::string> Split(const std::string& name) {
+  std::vector<std::string> parts;
+  std::istringstream s(name);
+  std::string part;
+  while (std::getline(s, part, '/')) parts.push_back(part);
+  return parts;
+}
+
+std::string ModelName() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(cpuinfo, line)) {
+    if (line.rfind("model name", 0) == 0) {
+      const size_t colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(colon + 2);
+    }
+  }
+  return "unknown processor";
+}
+
+std::string JsonString(const std::string& text) {
+  std::string out = "\"";
+  for (char c : text) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string JsonNumber(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%.6g", value);
+  return buffer;
+}
+
+}  // namespace
+
+struct TableReporter::BandRow {
+  int mode = 0;
+  std::string resolution;
+  std::string input;
+  std::string error;
+  double nsPerDot = 0;
+  double ratio = 0;  // 0 when the baseline is missing
+  double target = 0;
+  double heapAllocations = 0;
+  double memoryLayerCalls = 0;
+  double instanceBytes = 0;
+  double inkedShare = 0;
+};
+
+bool TableReporter::ReportContext(const Context& context) {
+  std::ostringstream s;
+  s << ModelName() << ", " << context.cpu_info.num_cpus << " logical CPUs at "
+    << static_cast<int>(context.cpu_info.cycles_per_second / 1e6) << " MHz, one core used";
+  machine_ = s.str();
+  std::fprintf(stderr, "Running on %s\n", machine_.c_str());
+  return true;
+}
+
+void TableReporter::ReportRuns(const std::vector<Run>& runs) {
+  for (const Run& run : runs) {
+    if (run.run_type != Run::RT_Iteration) continue;
+    const std::string name = run.benchmark_name();
+    Result result;
+    if (run.error_occurred) {
+      result.error = run.error_message;
+    } else {
+      result.nsPerIteration =
+          run.GetAdjustedCPUTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
+      for (const auto& [key, counter] : run.counters) result.counters[key] = counter.value;
+    }
+    std::fprintf(stderr, "  %-40s %s\n", name.c_str(),
+                 result.error.empty() ? "done" : result.error.c_str());
+    auto found = results_.find(name);
+    if (found == results_.end()) {
+      order_.push_back(name);
+      results_.emplace(name, std::move(result));
+    } else if (result.error.empty() && (!found->second.error.empty() ||
+                                        result.nsPerIteration < found->second.nsPerIteration)) {
+      found->second = std::move(result);
+    }
+  }
+}
+
+std::vector<TableReporter::BandRow> TableReporter::BandRows() const {
+  std::vector<BandRow> bands;
+  for (const std::string& name : order_) {
+    const std::vector<std::string> parts = Split(name);
+    if (parts.size() != 4 || parts[0] != "band") continue;
+    const Result& result = results_.at(name);
+    BandRow row;
+    row.mode = std::stoi(parts[1].substr(4));
+    row.resolution = parts[2];
+    row.input = parts[3];
+    row.error = result.error;
+    if (row.error.empty()) {
+      const auto& c = result.counters;
+      row.nsPerDot = result.nsPerIteration / c.at("dots");
+      row.heapAllocations = c.at("heap_allocations");
+      row.memoryLayerCalls = c.at("memory_layer_calls");
+      row.instanceBytes = c.at("instance_bytes");
+      row.inkedShare = c.at("inked_share");
+      const int width = static_cast<int>(c.at("width"));
+      const auto baseline = results_.find("baseline/" + std::to_string(width) + "/" + row.input);
+      if (baseline != results_.end() && baseline->second.error.empty()) {
+        const double baselineNs =
+            baseline->second.nsPerIteration / baseline->second.counters.at("dots");
+        row.ratio = row.nsPerDot / baselineNs;
+      }
+    }
+    if (row.input == "photo") row.target = TargetRatio(row.mode);
+    bands.push_back(row);
+  }
+  return bands;
+}
+
+void TableReporter::PrintTable(const std::vector<BandRow>& bands) const {
+  std::printf("\nMachine: %s\n\n", machine_.c_str());
+  std::printf("%-7s %-10s %-6s %9s %9s %7s %-10s %6s %11s %7s\n", "engine", "resolution", "input",
+              "ns/dot", "Mdots/s", "ratio", "target", "allocs", "instance", "inked");
+  for (const BandRow& row : bands) {
+    const std::string engine = "mode" + std::to_string(row.mode);
+    if (!row.error.empty()) {
+      std::printf("%-7s %-10s %-6s   not measured: %s\n", engine.c_str(), row.resolution.c_str(),
+                  row.input.c_str(), row.error.c_str());
+      continue;
+    }
+    char target[32] = "";
+    if (row.target > 0 && row.ratio == 0) {
+      std::snprintf(target, sizeof target, "no baseline");
+    } else if (row.target > 0) {
+      std::snprintf(target, sizeof target, "%s %g",
+                    row.ratio <= row.target ? "met <=" : "MISS <=", row.target);
+    }
+    std::printf("%-7s %-10s %-6s %9.2f %9.1f %7.2f %-10s %6.0f %8.0f KiB %6.1f%%\n", engine.c_str(),
+                row.resolution.c_str(), row.input.c_str(), row.nsPerDot, 1e3 / row.nsPerDot,
+                row.ratio, target, row.heapAllocations + row.memoryLayerCalls,
+                row.instanceBytes / 1024, 100 * row.inkedShare);
+  }
+  std::printf("\n%-10s %-6s %9s\n", "baseline", "input", "ns/dot");
+  for (const std::string& name : order_) {
+    const std::vector<std::string> parts = Split(name);
+    if (parts.size() != 3 || parts[0] != "baseline") continue;
+    const Result& result = results_.at(name);
+    if (!result.error.empty()) continue;
+    std::printf("%-10s %-6s %9.2f\n", parts[1].c_str(), parts[2].c_str(),
+                result.nsPerIteration / result.counters.at("dots"));
+  }
+  std::printf("\n%-36s %10s %-10s %11s\n", "setup", "ms", "target", "instance");
+  for (const std::string& name : order_) {
+    if (name.rfind("band/", 0) == 0 || name.rfind("baseline/", 0) == 0) continue;
+    const Result& result = results_.at(name);
+    if (!result.error.empty()) {
+      std::printf("%-36s   not measured: %s\n", name.c_str(), result.error.c_str());
+      continue;
+    }
+    const double ms = result.nsPerIteration / 1e6;
+    const double targetMs = TargetMs(name);
+    char target[32] = "";
+    if (targetMs > 0) {
+      std::snprintf(target, sizeof target, "%s %g", ms < targetMs ? "met <" : "MISS <", targetMs);
+    }
+    const auto bytes = result.counters.find("instance_bytes");
+    char instance[24] = "";
+    if (bytes != result.counters.end()) {
+      std::snprintf(instance, sizeof instance, "%8.0f KiB", bytes->second / 1024);
+    }
+    std::printf("%-36s %10.3f %-10s %11s\n", name.c_str(), ms, target, instance);
+  }
+  std::printf("\nBanding allocations (heap and memory layer): %s\n",
+              allocationFree_ ? "none" : "SOME BANDS ALLOCATE");
+}
+
+void TableReporter::WriteJson(const std::vector<BandRow>& bands) const {
+  std::ofstream out(jsonPath_);
+  out << "{\n  \"machine\": " << JsonString(machine_) << ",\n  \"bands\": [";
+  const char* separator = "\n";
+  for (const BandRow& row : bands) {
+    out << separator << "    {\"engine\": \"mode" << row.mode
+        << "\", \"resolution\": " << JsonString(row.resolution)
+        << ", \"input\": " << JsonString(row.input);
+    if (row.error.empty()) {
+      out << ", \"ns_per_dot\": " << JsonNumber(row.nsPerDot)
+          << ", \"dots_per_second\": " << JsonNumber(1e9 / row.nsPerDot)
+          << ", \"ratio\": " << JsonNumber(row.ratio)
+          << ", \"heap_allocations\": " << JsonNumber(row.heapAllocations)
+          << ", \"memory_layer_calls\": " << JsonNumber(row.memoryLayerCalls)
+          << ", \"instance_bytes\": " << JsonNumber(row.instanceBytes)
+          << ", \"inked_share\": " << JsonNumber(row.inkedShare);
+    } else {
+      out << ", \"error\": " << JsonString(row.error);
+    }
+    if (row.target > 0) out << ", \"target_ratio\": " << JsonNumber(row.target);
+    out << "}";
+    separator = ",\n";
+  }
+  out << "\n  ],\n  \"baselines\": [";
+  separator = "\n";
+  for (const std::string& name : order_) {
+    const std::vector<std::string> parts = Split(name);
+    if (parts.size() != 3 || parts[0] != "baseline") continue;
+    const Result& result = results_.at(name);
+    if (!result.error.empty()) continue;
+    out << separator << "    {\"width\": " << parts[1] << ", \"input\": " << JsonString(parts[2])
+        << ", \"ns_per_dot\": " << JsonNumber(result.nsPerIteration / result.counters.at("dots"))
+        << "}";
+    separator = ",\n";
+  }
+  out << "\n  ],\n  \"setup\": [";
+  separator = "\n";
+  for (const std::string& name : order_) {
+    if (name.rfind("band/", 0) == 0 || name.rfind("baseline/", 0) == 0) continue;
+    const Result& result = results_.at(name);
+    out << separator << "    {\"name\": " << JsonString(name);
+    if (result.error.empty()) {
+      out << ", \"ms\": " << JsonNumber(result.nsPerIteration / 1e6);
+      const auto bytes = result.counters.find("instance_bytes");
+      if (bytes != result.counters.end()) {
+        out << ", \"instance_bytes\": " << JsonNumber(bytes->second);
+      }
+    } else {
+      out << ", \"error\": " << JsonString(result.error);
+    }
+    if (TargetMs(name) > 0) out << ", \"target_ms\": " << JsonNumber(TargetMs(name));
+    out << "}";
+    separator = ",\n";
+  }
+  out << "\n  ]\n}\n";
+}
+
+void TableReporter::Finalize() {
+  const std::vector<BandRow> bands = BandRows();
+  for (const BandRow& row : bands) {
+    if (row.heapAllocations != 0 || row.memoryLayerCalls != 0) allocationFree_ = false;
+  }
+  PrintTable(bands);
+  if (!jsonPath_.empty()) WriteJson(bands);
+}
+
+}  // namespace pzn::bench

@@ -1,0 +1,162 @@
+#include "image/colour_conversion.h"
+
+#include <lcms2.h>
+
+namespace pzn::image {
+namespace {
+
+cmsHPROFILE OpenProfile(const std::string& path, ColourSpace space) {
+  if (!path.empty()) {
+    cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+    if (profile == nullptr) throw ImageError(path + ": not a readable ICC profile");
+    return profile;
+  }
+  if (space == ColourSpace::kGray) {
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
+    cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
+    cmsFreeToneCurve(gamma);
+    return profile;
+  }
+  return cmsCreate_sRGBProfile();
+}
+
+cmsUInt32Number FormatOf(ColourSpace space) {
+  switch (space) {
+    case ColourSpace::kGray:
+      return TYPE_GRAY_8;
+    case ColourSpace::kRgb:
+      return TYPE_RGB_8;
+    case ColourSpace::kCmyk:
+      return TYPE_CMYK_8;
+  }
+  return TYPE_RGB_8;
+}
+
+cmsColorSpaceSignature SignatureOf(ColourSpace space) {
+  switch (space) {
+    case ColourSpace::kGray:
+      return cmsSigGrayData;
+    case ColourSpace::kRgb:
+      return cmsSigRgbData;
+    case ColourSpace::kCmyk:
+      return cmsSigCmykData;
+  }
+  return cmsSigRgbData;
+}
+
+uint8_t Luma(const uint8_t* rgb) {
+  return static_cast<uint8_t>((299 * rgb[0] + 587 * rgb[1] + 114 * rgb[2] + 500) / 1000);
+}
+
+void CmykToRgb(const uint8_t* cmyk, uint8_t* rgb) {
+  for (int c = 0; c < 3; ++c)
+    rgb[c] = static_cast<uint8_t>((255 - cmyk[c]) * (255 - cmyk[3]) / 255);
+}
+
+}  // namespace
+
+IccTransform::IccTransform(const std::string& inputProfile, const std::string& outputProfile,
+                           ColourSpace source) {
+  if (outputProfile.empty()) throw ImageError("an output ICC profile (CMYK) is needed");
+  cmsHPROFILE in = OpenProfile(inputProfile, source);
+  cmsHPROFILE out = cmsOpenProfileFromFile(outputProfile.c_str(), "r");
+  if (out == nullptr) {
+    cmsCloseProfile(in);
+    throw ImageError(outputProfile + ": not a readable ICC profile");
+  }
+  std::string fault;
+  if (cmsGetColorSpace(in) != SignatureOf(source)) {
+    fault = (inputProfile.empty() ? std::string("input profile") : inputProfile) +
+            ": does not describe " + NameOf(source) + " images";
+  } else if (cmsGetColorSpace(out) != cmsSigCmykData) {
+    fault = outputProfile + ": not a CMYK profile";
+  } else {
+    transform_ = cmsCreateTransform(in, FormatOf(source), out, TYPE_CMYK_8, INTENT_PERCEPTUAL, 0);
+    if (transform_ == nullptr) fault = outputProfile + ": LittleCMS cannot build the transform";
+  }
+  cmsCloseProfile(in);
+  cmsCloseProfile(out);
+  if (!fault.empty()) throw ImageError(fault);
+}
+
+IccTransform::~IccTransform() {
+  if (transform_ != nullptr) cmsDeleteTransform(transform_);
+}
+
+void IccTransform::Apply(const uint8_t* source, uint8_t* cmyk, int count) const {
+  cmsDoTransform(transform_, source, cmyk, static_cast<cmsUInt32Number>(count));
+}
+
+Image ToInkInputs(const Image& image, const IccTransform* transform) {
+  Image out(image.width, image.height, ColourSpace::kCmyk);
+  const size_t pixels = static_cast<size_t>(image.width) * image.height;
+  if (transform != nullptr) {
+    for (int y = 0; y < image.height; ++y) {
+      transform->Apply(image.At(0, y), out.At(0, y), image.width);
+    }
+    for (uint8_t& v : out.pixels) v = static_cast<uint8_t>(255 - v);
+    return out;
+  }
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint8_t* p = &image.pixels[i * image.channels()];
+    uint8_t* q = &out.pixels[i * 4];
+    switch (image.space) {
+      case ColourSpace::kGray:
+        q[0] = q[1] = q[2] = p[0];
+        q[3] = 255;
+        break;
+      case ColourSpace::kRgb:
+        q[0] = p[0];
+        q[1] = p[1];
+        q[2] = p[2];
+        q[3] = 255;
+        break;
+      case ColourSpace::kCmyk:
+        for (int c = 0; c < 4; ++c) q[c] = static_cast<uint8_t>(255 - p[c]);
+        break;
+    }
+  }
+  return out;
+}
+
+Image ToRgb(const Image& image) {
+  if (image.space == ColourSpace::kRgb) return image;
+  Image out(image.width, image.height, ColourSpace::kRgb);
+  const size_t pixels = static_cast<size_t>(image.width) * image.height;
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint8_t* p = &image.pixels[i * image.channels()];
+    uint8_t* q = &out.pixels[i * 3];
+    if (image.space == ColourSpace::kGray) {
+      q[0] = q[1] = q[2] = p[0];
+    } else {
+      CmykToRgb(p, q);
+    }
+  }
+  return out;
+}
+
+Image ToInkAmount(const Image& image) {
+  Image out(image.width, image.height, ColourSpace::kGray);
+  const size_t pixels = static_cast<size_t>(image.width) * image.height;
+  for (size_t i = 0; i < pixels; ++i) {
+    const uint8_t* p = &image.pixels[i * image.channels()];
+    uint8_t rgb[3];
+    uint8_t luma;
+    switch (image.space) {
+      case ColourSpace::kGray:
+        luma = p[0];
+        break;
+      case ColourSpace::kRgb:
+        luma = Luma(p);
+        break;
+      case ColourSpace::kCmyk:
+        CmykToRgb(p, rgb);
+        luma = Luma(rgb);
+        break;
+    }
+    out.pixels[i] = static_cast<uint8_t>(255 - luma);
+  }
+  return out;
+}
+
+}  // namespace pzn::image

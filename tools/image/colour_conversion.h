@@ -1,0 +1,49 @@
+// From the page's colours to the input pixels of each engine.
+//
+// The four-input tables take (255 - cyan, 255 - magenta, 255 - yellow,
+// 255 - black): 255 is blank paper on every axis. Without ICC profiles the
+// built-in conversion hands an RGB pixel to them as (R, G, B, 255), i.e.
+// cyan = 255 - R and so on with no black of its own: the tables carry their
+// own gray component replacement and light-ink split. A CMYK image goes in
+// as it is (inverted). With ICC profiles, LittleCMS converts the image to
+// the output profile's CMYK first.
+//
+// The three-input four-ink tables take RGB; CMYK images are turned into RGB
+// as R = (255 - C) x (255 - K) / 255 and so on.
+//
+// The single-ink engines take an ink amount, 0 for paper, 255 for full
+// black: 255 minus the pixel's luma (0.299 R + 0.587 G + 0.114 B).
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "image/image.h"
+
+namespace pzn::image {
+
+// A LittleCMS transform from an image's colour space to CMYK.
+class IccTransform {
+ public:
+  // inputProfile may be empty: sRGB, or the built-in gray or CMYK spaces.
+  // Throws ImageError when a profile cannot be read or does not fit.
+  IccTransform(const std::string& inputProfile, const std::string& outputProfile,
+               ColourSpace source);
+  ~IccTransform();
+  IccTransform(const IccTransform&) = delete;
+  IccTransform& operator=(const IccTransform&) = delete;
+  // Converts count pixels of the source space into CMYK (0 = no ink).
+  void Apply(const uint8_t* source, uint8_t* cmyk, int count) const;
+
+ private:
+  void* transform_ = nullptr;
+};
+
+// Four-input table pixels, four bytes each, for a whole image.
+Image ToInkInputs(const Image& image, const IccTransform* transform);
+// RGB pixels.
+Image ToRgb(const Image& image);
+// Single-ink amounts.
+Image ToInkAmount(const Image& image);
+
+}  // namespace pzn::image

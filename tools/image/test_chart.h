@@ -1,0 +1,31 @@
+// The print test chart: gray and colour ramps, ink patches, fine lines and
+// a smooth photo-like field.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "image/image.h"
+
+namespace pzn::image {
+
+// A rectangle of one colour; the preview of a print can be compared with it.
+struct ChartPatch {
+  std::string name;
+  int x = 0;
+  int y = 0;
+  int width = 0;
+  int height = 0;
+  std::array<uint8_t, 3> rgb{};
+};
+
+struct TestChart {
+  Image image;  // RGB
+  std::vector<ChartPatch> patches;
+};
+
+// width and height at least 64 x 48.
+TestChart MakeTestChart(int width, int height);
+
+}  // namespace pzn::image

@@ -1,0 +1,319 @@
+#include "pzn/print_job.h"
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "image/colour_conversion.h"
+#include "image/dot_planes.h"
+#include "image/image_io.h"
+#include "image/preview.h"
+#include "pzn/command_error.h"
+#include "pzn/decoders.h"
+
+namespace pzn::cli {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+constexpr int kLargestPreview = 1200;
+constexpr uint8_t kPlainAttribute = 0x55;
+
+double MillisecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+struct CmDeleter {
+  void operator()(CmInstance* instance) const { CmDelete(instance); }
+};
+struct HalftoneDeleter {
+  void operator()(HalftoneInstance* instance) const { HalftoneDelete(instance); }
+};
+
+std::string Resolution(const scenario::ProfileRow& row) {
+  return std::to_string(row.hRes) + "x" + std::to_string(row.vRes);
+}
+
+// The engine's input pixels for the whole image: 4 bytes for the colour
+// engines, 1 for the single-ink ones.
+image::Image EngineInput(const image::Image& picture, const ChosenRow& chosen,
+                         const PrintSettings& settings) {
+  const bool icc = !settings.inputIcc.empty() || !settings.outputIcc.empty();
+  if (chosen.row.engine == "photo") {
+    std::unique_ptr<image::IccTransform> transform;
+    if (icc) {
+      transform = std::make_unique<image::IccTransform>(settings.inputIcc, settings.outputIcc,
+                                                        picture.space);
+    }
+    return image::ToInkInputs(picture, transform.get());
+  }
+  if (icc) throw CommandError("ICC profiles serve the four-input tables of engine photo only");
+  if (chosen.row.engine == "cmyk") {
+    const image::Image rgb = image::ToRgb(picture);
+    image::Image out(rgb.width, rgb.height, image::ColourSpace::kCmyk);
+    for (size_t i = 0; i < static_cast<size_t>(rgb.width) * rgb.height; ++i) {
+      std::copy_n(&rgb.pixels[i * 3], 3, &out.pixels[i * 4]);
+    }
+    return out;
+  }
+  return image::ToInkAmount(picture);
+}
+
+std::vector<uint8_t> InkIdRecords(int key, const std::vector<int>& ids) {
+  std::vector<uint8_t> bytes = {'C', 'W', ':', static_cast<uint8_t>(key)};
+  for (int id : ids) bytes.push_back(static_cast<uint8_t>(id));
+  bytes.push_back(0xFE);
+  bytes.push_back(0xFF);
+  return bytes;
+}
+
+// Resources are decoded as `pzn inspect` does before the library sees
+// them, so that a damaged file is named even where the library would not
+// read the damaged part.
+std::string CheckResource(const Profile& profile, int number, const Bytes& bytes) {
+  const auto& kinds = profile.manifest.value("resources", nlohmann::json::object());
+  const std::string key = std::to_string(number);
+  if (!kinds.contains(key) || !kinds.at(key).is_string()) return {};
+  const ResourceKind kind = KindFromManifest(kinds.at(key).get<std::string>());
+  if (kind == ResourceKind::kUnknown) return {};
+  try {
+    Decode(kind, bytes);
+  } catch (const DecodeError& e) {
+    return std::string("malformed ") + KindName(kind) + ": " + e.what();
+  }
+  return {};
+}
+
+[[noreturn]] void ReportFailure(const std::string& call, int32_t rc, int32_t resource, bool missing,
+                                const scenario::ResourceStore& store) {
+  if (missing) {
+    const std::string* refusal = store.Refusal(resource);
+    if (refusal != nullptr) {
+      throw CommandError("resource " + std::to_string(resource) + " in " + store.directory() +
+                         ": " + *refusal);
+    }
+    throw CommandError("resource " + std::to_string(resource) + " is missing from " +
+                       store.directory());
+  }
+  std::string message = call + " returned " + scenario::ResultName(rc);
+  if (resource >= 0) message += " for resource " + std::to_string(resource);
+  throw CommandError(message);
+}
+
+// Dot counts of one plane, by code.
+json CountDots(const image::DotPlanes& dots, int plane) {
+  int64_t counts[4] = {};
+  for (int y = 0; y < dots.height; ++y)
+    for (int x = 0; x < dots.width; ++x) ++counts[dots.Code(plane, x, y)];
+  if (dots.bits == 1) return {{"dots", counts[1]}};
+  return {{"small", counts[1]}, {"medium", counts[2]}, {"large", counts[3]}};
+}
+
+std::string FileSafe(std::string name) {
+  std::replace(name.begin(), name.end(), ' ', '-');
+  return name;
+}
+
+void WritePlane(const image::DotPlanes& dots, int plane, const std::string& path) {
+  image::Image gray(dots.width, dots.height, image::ColourSpace::kGray);
+  for (int y = 0; y < dots.height; ++y) {
+    for (int x = 0; x < dots.width; ++x) {
+      const int code = dots.Code(plane, x, y);
+      // Paper white, dots dark: the larger the dot, the darker.
+      *gray.At(x, y) = static_cast<uint8_t>(dots.bits == 1 ? code : 3 - code);
+    }
+  }
+  if (dots.bits == 1) {
+    image::WritePbm(path, gray);
+  } else {
+    image::WritePgm(path, gray, 3);
+  }
+}
+
+}  // namespace
+
+json PrintPage(const Profile& profile, const PrintSettings& settings, const std::string& imagePath,
+               const std::string& outDir, Progress& progress) {
+  const Clock::time_point started = Clock::now();
+  json job;
+  json& timings = job["timings_ms"];
+  image::Image picture;
+  try {
+    picture = image::ReadImage(imagePath);
+  } catch (const image::ImageError& e) {
+    throw CommandError(e.what());
+  }
+  timings["read"] = MillisecondsSince(started);
+
+  const ChosenRow chosen = ChooseRow(profile, settings, picture.space);
+  const scenario::ProfileRow& row = chosen.row;
+  Clock::time_point step = Clock::now();
+  image::Image input;
+  try {
+    input = EngineInput(picture, chosen, settings);
+  } catch (const image::ImageError& e) {
+    throw CommandError(e.what());
+  }
+  timings["input_conversion"] = MillisecondsSince(step);
+
+  const int ppi = settings.pixelsPerInch;
+  const int width = std::max(1, static_cast<int>(int64_t{picture.width} * row.hRes / ppi));
+  const int height = std::max(1, static_cast<int>(int64_t{picture.height} * row.vRes / ppi));
+  progress.AddWork(height);
+
+  scenario::ResourceStore store(profile.directory);
+  store.SetCheck(
+      [&profile](int number, const Bytes& bytes) { return CheckResource(profile, number, bytes); });
+  scenario::CmOptions options;
+  if (!settings.inkIds.empty()) {
+    options.inkIds = InkIdRecords(profile.manifest.at("ink_control").at("key"), settings.inkIds);
+  }
+  step = Clock::now();
+  scenario::CmResult cm = scenario::RunColourConversion(store, row, chosen.mode, options);
+  std::unique_ptr<CmInstance, CmDeleter> cmInstance(cm.instance);
+  if (cm.rc != RC_OK) {
+    ReportFailure(cm.failedResource < 0 ? "CmNew" : "CmSetResource", cm.rc, cm.failedResource,
+                  cm.missing, store);
+  }
+  timings["colour_table"] = MillisecondsSince(step);
+
+  step = Clock::now();
+  const scenario::HalftoneSetup setup =
+      scenario::SetUpHalftone(store, row, chosen.mode, CmGetLut(cmInstance.get()), width);
+  if (setup.rc != RC_OK) {
+    ReportFailure(setup.failedCall, setup.rc, setup.failedResource, setup.missing, store);
+  }
+  std::unique_ptr<HalftoneInstance, HalftoneDeleter> halftone(setup.instance);
+  timings["halftone_setup"] = MillisecondsSince(step);
+
+  step = Clock::now();
+  image::DotPlanes dots;
+  dots.width = width;
+  dots.height = height;
+  dots.planes = scenario::PlanesOf(chosen.mode);
+  dots.bits = row.bits;
+  // Four spare bytes per plane take the filler dot an odd band writes past its end.
+  dots.planeStride = (width * row.bits + 7) / 8 + 4;
+  dots.rows.assign(height,
+                   std::vector<uint8_t>(static_cast<size_t>(dots.planes) * dots.planeStride));
+  const bool paired = scenario::PairedRows(chosen.mode);
+  const int bandRows = paired ? 2 : 4;
+  const int bytesPerDot = input.channels();
+  std::vector<int> sourceColumn(width);
+  for (int x = 0; x < width; ++x) {
+    sourceColumn[x] = static_cast<int>(int64_t{x} * picture.width / width);
+  }
+  std::vector<std::vector<uint8_t>> bandInput(
+      bandRows, std::vector<uint8_t>(static_cast<size_t>(width) * bytesPerDot));
+  const std::vector<uint8_t> attributes(width, kPlainAttribute);
+  for (int y = 0; y < height; y += bandRows) {
+    const int rows = std::min(bandRows, height - y);
+    for (int i = 0; i < rows; ++i) {
+      const int sourceRow = static_cast<int>(int64_t{y + i} * picture.height / height);
+      for (int x = 0; x < width; ++x) {
+        std::copy_n(input.At(sourceColumn[x], sourceRow), bytesPerDot,
+                    &bandInput[i][static_cast<size_t>(x) * bytesPerDot]);
+      }
+    }
+    const uint8_t* inputs[4] = {};
+    uint8_t* outputs[4] = {};
+    if (paired) {
+      inputs[0] = bandInput[0].data();
+      inputs[1] = rows > 1 ? bandInput[1].data() : nullptr;
+      inputs[2] = attributes.data();
+      inputs[3] = attributes.data();
+    } else {
+      for (int i = 0; i < rows; ++i) inputs[i] = bandInput[i].data();
+    }
+    for (int i = 0; i < rows; ++i) outputs[i] = dots.rows[y + i].data();
+    const int32_t rc =
+        Halftone(halftone.get(), inputs, outputs, dots.planeStride, 0, width, 0, rows, y, 0, 0);
+    if (rc != RC_OK) {
+      throw CommandError("Halftone returned " + std::string(scenario::ResultName(rc)) +
+                         " for mode " + std::to_string(chosen.mode) + " at " + Resolution(row) +
+                         ", rows " + std::to_string(y) + " to " + std::to_string(y + rows - 1) +
+                         (rc == RC_UNSUPPORTED ? " (the engine does not serve this case)" : ""));
+    }
+    progress.Advance(rows);
+  }
+  const int32_t deleted = HalftoneDelete(halftone.release());
+  if (deleted != RC_OK) ReportFailure("HalftoneDelete", deleted, -1, false, store);
+  timings["halftoning"] = MillisecondsSince(step);
+
+  step = Clock::now();
+  std::filesystem::create_directories(outDir);
+  const std::vector<std::string> inks = InksOf(profile, row.engine);
+  json planes = json::array();
+  for (int p = 0; p < dots.planes; ++p) {
+    const std::string ink =
+        p < static_cast<int>(inks.size()) ? inks[p] : "plane " + std::to_string(p);
+    const std::string file =
+        "plane" + std::to_string(p) + "-" + FileSafe(ink) + (row.bits == 1 ? ".pbm" : ".pgm");
+    try {
+      WritePlane(dots, p, outDir + "/" + file);
+    } catch (const image::ImageError& e) {
+      throw CommandError(e.what());
+    }
+    planes.push_back(
+        {{"plane", p}, {"ink", ink}, {"file", file}, {"dot_counts", CountDots(dots, p)}});
+  }
+  const int shrink =
+      (std::max(picture.width, picture.height) + kLargestPreview - 1) / kLargestPreview;
+  const int previewWidth = std::max(1, picture.width / shrink);
+  const int previewHeight = std::max(1, picture.height / shrink);
+  try {
+    image::WritePng(outDir + "/preview.png", image::MakePreview(dots, ColoursOf(profile, inks),
+                                                                previewWidth, previewHeight));
+  } catch (const image::ImageError& e) {
+    throw CommandError(e.what());
+  }
+  timings["writing"] = MillisecondsSince(step);
+
+  job["input"] = {
+      {"file", imagePath},
+      {"width", picture.width},
+      {"height", picture.height},
+      {"colour_space", image::NameOf(picture.space)},
+      {"conversion", settings.inputIcc.empty() && settings.outputIcc.empty() ? "built-in" : "icc"}};
+  if (!settings.inputIcc.empty()) job["input"]["input_icc"] = settings.inputIcc;
+  if (!settings.outputIcc.empty()) job["input"]["output_icc"] = settings.outputIcc;
+  job["profile"] = profile.directory;
+  job["settings"] = {{"engine", row.engine},
+                     {"mode", chosen.mode},
+                     {"media", row.media},
+                     {"colour", row.colour},
+                     {"resolution", Resolution(row)},
+                     {"profile_id", row.profileId},
+                     {"row_key", row.rowKey},
+                     {"name_b_index", row.nameBIndex},
+                     {"name_c_index", row.nameCIndex},
+                     {"params",
+                      {{"paramKind", row.paramKind},
+                       {"inputFormat", row.inputFormat},
+                       {"method", row.method},
+                       {"outputBits", row.bits}}}};
+  if (!settings.inkIds.empty()) job["settings"]["ink_ids"] = settings.inkIds;
+  job["bits"] = row.bits;
+  job["geometry"] = {{"dots_wide", width},
+                     {"dots_high", height},
+                     {"h_res", row.hRes},
+                     {"v_res", row.vRes},
+                     {"pixels_per_inch", ppi},
+                     {"inches_wide", static_cast<double>(width) / row.hRes},
+                     {"inches_high", static_cast<double>(height) / row.vRes},
+                     {"plane_stride", dots.planeStride},
+                     {"band_rows", bandRows}};
+  job["inks"] = inks;
+  job["planes"] = planes;
+  job["preview"] = {{"file", "preview.png"}, {"width", previewWidth}, {"height", previewHeight}};
+  timings["total"] = MillisecondsSince(started);
+  std::ofstream out(outDir + "/job.json");
+  out << job.dump(2) << "\n";
+  if (!out) throw CommandError(outDir + "/job.json: cannot write");
+  return job;
+}
+
+}  // namespace pzn::cli
