@@ -47,7 +47,9 @@ void RunSequence(const Sequence& s, bool faulted) {
     if (result == RC_OK) result = t.Step({});
     if (result == RC_OK) result = t.Step(testing::PatternMatrix());
     if (result == RC_OK && t.next != -1) result = t.Step(testing::FlatDotSplitTable());
-    if (result == RC_OK) EXPECT_EQ(t.next, -1) << s.name;
+    if (result == RC_OK) {
+      EXPECT_EQ(t.next, -1) << s.name;
+    }
   }
   if (faulted) {
     EXPECT_TRUE(result == RC_ALLOC_FAILED || result == RC_LOCK_FAILED) << s.name << " " << result;

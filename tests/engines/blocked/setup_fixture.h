@@ -118,7 +118,9 @@ class BlockedInstance {
     created = HalftoneNew(&params, &luts, 0, &next, &instance);
   }
   ~BlockedInstance() {
-    if (created == RC_OK) EXPECT_EQ(HalftoneDelete(instance), RC_OK);
+    if (created == RC_OK) {
+      EXPECT_EQ(HalftoneDelete(instance), RC_OK);
+    }
   }
   BlockedInstance(const BlockedInstance&) = delete;
   BlockedInstance& operator=(const BlockedInstance&) = delete;
@@ -136,7 +138,9 @@ class BlockedInstance {
   }
   void Complete() {
     TakeTablesAndMatrix();
-    if (instance->mode == 7) ASSERT_EQ(Step(FlatDotSplitTable()), RC_OK);
+    if (instance->mode == 7) {
+      ASSERT_EQ(Step(FlatDotSplitTable()), RC_OK);
+    }
   }
 
   int32_t created = -1;

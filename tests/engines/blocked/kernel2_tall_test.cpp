@@ -1,0 +1,116 @@
+// The two-bit kernel for 2 x hRes = vRes in its frame.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <string>
+
+#include "engines/blocked/kernel2_fixture.h"
+#include "engines/blocked/kernels.h"
+#include "engines/blocked/quantize_block_tall.h"
+#include "engines/blocked/random.h"
+#include "engines/blocked/two_bit_frame.h"
+
+namespace pzn::blocked {
+namespace {
+
+using testing::TwoBitBandIo;
+using testing::TwoBitInstance;
+
+constexpr int32_t kWidth = 64;
+
+// The cells from 0 to 20 of error row `row` that differ from `expected`
+// (absent columns expect 0), as "column: value" text.
+std::string CellsApartFrom(TwoBitInstance& lut, int row,
+                           const std::map<int32_t, int32_t>& expected) {
+  std::string apart;
+  for (int32_t column = 0; column <= 20; ++column) {
+    const auto found = expected.find(column);
+    const int32_t want = found == expected.end() ? 0 : found->second;
+    const int32_t cell = lut.ErrorCells(row)[column];
+    if (cell != want) apart += std::to_string(column) + ": " + std::to_string(cell) + " ";
+  }
+  return apart;
+}
+
+class TwoBitKernelTallTest : public ::testing::Test {
+ protected:
+  TwoBitKernelTallTest() : lut_(kWidth) { pzn::testing::ResetRandomForThread(); }
+
+  TwoBitInstance lut_;
+};
+
+TEST_F(TwoBitKernelTallTest, BlankBlocksOfACallPassErrorOnThroughFourBlocks) {
+  lut_->lastRow = 4;  // row 5 follows: no upkeep rule clears anything
+  for (int32_t column = 0; column < 32; column += 2) lut_.ErrorCells(0)[column] = 400;
+  TwoBitBandIo white(32, 0);
+  ASSERT_EQ(TwoBitKernelTall(lut_.get(), white.Args(32, 0, 5)), RC_OK);
+  // Block b writes the cell before it: an eighth of what it passes on, or
+  // nothing once the error is dropped.
+  for (int32_t block = 0; block < 16; ++block) {
+    const int32_t cell = lut_.ErrorCells(0)[2 * block - 1];
+    if (block < 4) {
+      EXPECT_GE(cell, 50) << "block " << block;
+    } else {
+      EXPECT_EQ(cell, 0) << "block " << block;
+    }
+  }
+}
+
+TEST_F(TwoBitKernelTallTest, FlatWhiteBlockTailsByInkAndLevel) {
+  // One white block at column 10 receiving 400: ink bytes 5 and 6 take the
+  // zero-ink shortcut with quarter shares, except the any-dot level of ink
+  // byte 6; the other inks use this kernel's tails.
+  lut_->lastRow = 4;
+  for (int r = 0; r < kErrorRowCount; ++r) lut_.ErrorCells(r)[10] = 400;
+  TwoBitBandIo white(2, 0);
+  ASSERT_EQ(TwoBitKernelTall(lut_.get(), white.Args(2, 10, 5)), RC_OK);
+  const std::map<int32_t, int32_t> quarters{{9, 100}, {10, 100}};
+  const std::map<int32_t, int32_t> largeOrMedium{{9, 50}, {10, 150}};
+  const std::map<int32_t, int32_t> anyDot{{9, 100}, {10, 200}};
+  for (int r = 0; r < kErrorRowCount; ++r) {
+    const int inkByte = kInkOrder[r / 3].inkByte;
+    const int level = r % 3;
+    const bool shortcut = (inkByte == 5) || (inkByte == 6 && level != kLevelAny);
+    const auto& expected = shortcut ? quarters : (level == kLevelAny ? anyDot : largeOrMedium);
+    EXPECT_EQ(CellsApartFrom(lut_, r, expected), "") << "row " << r;
+  }
+}
+
+TEST_F(TwoBitKernelTallTest, FlatBlocksAverageAsAtEqualResolutions) {
+  lut_.FillGrid(0, [](uint32_t i0, uint32_t i1, uint32_t i2, uint32_t i3, int b) {
+    return static_cast<uint8_t>(3 * i0 + 5 * i1 + 7 * i2 + 11 * i3 + 13 * b);
+  });
+  TwoBitBand band{};
+  band.grids[0] = lut_.Grid(0);
+  band.grids[1] = lut_.Grid(0);
+  band.levelSplit = LevelSplit(lut_.get());
+  band.avgBits = 1;
+  FlatMemory memory{};
+  InkValues inks[4];
+  BlockPixels block;
+  std::memset(block.attribute, kFirstTableAttribute, sizeof block.attribute);
+  std::memset(block.pixel, 36, sizeof block.pixel);  // node 6
+  ASSERT_TRUE(ConvertBlock(band, block, TallQuantizer::AverageFlat, memory, inks));
+  const InkValues first = inks[0];
+  std::memset(block.pixel, 44, sizeof block.pixel);  // node 7
+  ASSERT_TRUE(ConvertBlock(band, block, TallQuantizer::AverageFlat, memory, inks));
+  const uint8_t* node7 = lut_.Grid(0) + DenseNodeOffset(7, 7, 7, 7);
+  for (int b : {0, 1, 2, 3, 5, 6}) {
+    EXPECT_EQ(inks[0].of[b], (1 + 4 * node7[b] + first.of[b]) >> 1) << "byte " << b;
+  }
+  EXPECT_EQ(inks[0].of[4], 4 * node7[4]);
+}
+
+TEST_F(TwoBitKernelTallTest, RefusesWhatTheFrameRefuses) {
+  TwoBitBandIo io(8, 0, 0x5A);
+  KernelArgs args = io.Args(8);
+  args.rowCount = 1;
+  EXPECT_EQ(TwoBitKernelTall(lut_.get(), args), RC_BAD_ROW_COUNT);
+  args = io.Args(8, kWidth - 4);
+  EXPECT_EQ(TwoBitKernelTall(lut_.get(), args), RC_OUT_OF_RANGE);
+  EXPECT_EQ(io.output[0], std::vector<uint8_t>(7 * testing::kPlaneBytes, 0x5A));
+}
+
+}  // namespace
+}  // namespace pzn::blocked
