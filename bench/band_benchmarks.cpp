@@ -1,7 +1,9 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "api/memory_testing.h"
 #include "band_job.h"
@@ -72,24 +74,62 @@ std::string Resolution(const scenario::ProfileRow& row) {
   return std::to_string(row.hRes) + "x" + std::to_string(row.vRes);
 }
 
-}  // namespace
+struct BandCase {
+  std::string name;
+  scenario::ProfileRow row;
+  int mode;
+  Content content;
+};
 
-void RegisterBandBenchmarks(scenario::ResourceStore& store,
-                            const std::vector<scenario::ProfileRow>& rows) {
-  std::set<int> widths;
+// Every mode at every resolution pair of the profile, on each content.
+std::vector<BandCase> BandCases(const std::vector<scenario::ProfileRow>& rows) {
+  std::vector<BandCase> cases;
   std::set<std::string> seen;
   for (const scenario::ProfileRow& row : rows) {
     for (int mode : scenario::ModesOf(row)) {
       const std::string job = "mode" + std::to_string(mode) + "/" + Resolution(row);
       if (!seen.insert(job).second) continue;
-      widths.insert(A4Width(row.hRes));
       for (Content content : kContents) {
-        benchmark::RegisterBenchmark(("band/" + job + "/" + ContentName(content)).c_str(),
-                                     [&store, row, mode, content](benchmark::State& state) {
-                                       RunBands(state, store, row, mode, content);
-                                     });
+        cases.push_back({"band/" + job + "/" + ContentName(content), row, mode, content});
       }
     }
+  }
+  return cases;
+}
+
+}  // namespace
+
+void PrintBandDigests(scenario::ResourceStore& store,
+                      const std::vector<scenario::ProfileRow>& rows) {
+  constexpr int kDigestBands = 16;
+  for (const BandCase& band : BandCases(rows)) {
+    // A fresh thread per job, so that the random sequence of the block
+    // engines starts the same way every time.
+    std::string line;
+    std::thread worker([&] {
+      BandJob job(store, band.row, band.mode, band.content);
+      scenario::Digest digest;
+      int32_t rc = job.result();
+      if (rc == RC_OK) job.AddOutput(digest);
+      for (int i = 1; i < kDigestBands && rc == RC_OK; ++i) {
+        rc = job.Band();
+        job.AddOutput(digest);
+      }
+      line = rc == RC_OK ? digest.Hex() : job.failure();
+    });
+    worker.join();
+    std::printf("%s %s\n", band.name.c_str(), line.c_str());
+  }
+}
+
+void RegisterBandBenchmarks(scenario::ResourceStore& store,
+                            const std::vector<scenario::ProfileRow>& rows) {
+  std::set<int> widths;
+  for (const BandCase& band : BandCases(rows)) {
+    widths.insert(A4Width(band.row.hRes));
+    benchmark::RegisterBenchmark(band.name.c_str(), [&store, band](benchmark::State& state) {
+      RunBands(state, store, band.row, band.mode, band.content);
+    });
   }
   for (int width : widths) {
     for (Content content : kContents) {

@@ -110,6 +110,10 @@ int64_t BandJob::InstanceBytes() const {
   return bytes;
 }
 
+void BandJob::AddOutput(scenario::Digest& digest) const {
+  for (const auto& row : output_) digest.Add(row.data(), row.size());
+}
+
 double BandJob::InkedShare() const {
   int64_t inked = 0;
   int64_t total = 0;

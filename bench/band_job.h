@@ -39,6 +39,8 @@ class BandJob {
   int64_t dotsPerBand() const { return static_cast<int64_t>(image_.width) * kBandRows; }
   // Bytes the halftone instance holds: its record and every block it owns.
   int64_t InstanceBytes() const;
+  // Adds the output rows of the last band.
+  void AddOutput(scenario::Digest& digest) const;
   // Share of output bytes that carry at least one dot.
   double InkedShare() const;
 

@@ -12,6 +12,11 @@ namespace pzn::bench {
 void RegisterBandBenchmarks(scenario::ResourceStore& store,
                             const std::vector<scenario::ProfileRow>& rows);
 
+// Prints a digest of the output of the first bands of every band benchmark
+// page, so that a change to an engine can be shown to keep every bit.
+void PrintBandDigests(scenario::ResourceStore& store,
+                      const std::vector<scenario::ProfileRow>& rows);
+
 // "cm/<engine>/<h>x<v>", "resources/mode<m>/<h>x<v>" and "resample_lut/...".
 void RegisterSetupBenchmarks(scenario::ResourceStore& store,
                              const std::vector<scenario::ProfileRow>& rows);

@@ -1,10 +1,11 @@
 // Benchmarks of every engine on the demo profile, with a plain error
 // diffusion as the baseline. Besides Google Benchmark's own flags:
 //
-//   pzn_bench [--profile=DIR] [--table_json=FILE]
+//   pzn_bench [--profile=DIR] [--table_json=FILE] [--output_digests]
 //
 // prints the summary table at the end and, with --table_json, writes it.
-// Exits with 1 when a band allocated memory.
+// Exits with 1 when a band allocated memory. --output_digests runs no
+// benchmark: it prints a digest of each benchmark page's dots instead.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -28,9 +29,13 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   std::string profile = PZN_DEMO_PROFILE_DIR;
   std::string jsonPath;
+  bool outputDigests = false;
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (!TakeFlag(argument, "profile", &profile) && !TakeFlag(argument, "table_json", &jsonPath)) {
+    if (argument == "--output_digests") {
+      outputDigests = true;
+    } else if (!TakeFlag(argument, "profile", &profile) &&
+               !TakeFlag(argument, "table_json", &jsonPath)) {
       std::fprintf(stderr, "pzn_bench: unknown argument %s\n", argv[i]);
       return 2;
     }
@@ -41,6 +46,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   pzn::scenario::ResourceStore store(profile);
+  if (outputDigests) {
+    pzn::bench::PrintBandDigests(store, rows);
+    return 0;
+  }
   pzn::bench::RegisterBandBenchmarks(store, rows);
   pzn::bench::RegisterSetupBenchmarks(store, rows);
 

@@ -161,7 +161,9 @@ void TableReporter::PrintTable(const std::vector<BandRow>& bands) const {
       continue;
     }
     char target[32] = "";
-    if (row.target > 0) {
+    if (row.target > 0 && row.ratio == 0) {
+      std::snprintf(target, sizeof target, "no baseline");
+    } else if (row.target > 0) {
       std::snprintf(target, sizeof target, "%s %g",
                     row.ratio <= row.target ? "met <=" : "MISS <=", row.target);
     }

@@ -2,18 +2,115 @@
 // neighbours, in 1/32 of the error.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <utility>
+
+#include "api/wrapping.h"
 
 namespace pzn::mode10 {
 
 enum class SpreadClass { kK1, kK2, kK3, kK4, kK5 };
+
+namespace patterns {
+
+struct Tap {
+  int offset;
+  int32_t weight;
+};
+
+constexpr int kMaxTaps = 24;
+
+struct Pattern {
+  int tapCount;
+  Tap taps[kMaxTaps];
+  int32_t ownWeight;
+  int32_t carryWeight;
+};
+
+inline constexpr Pattern kK1 = {4, {{1, 8}, {2, 4}, {-2, 4}, {-1, 4}}, 8, 4};
+inline constexpr Pattern kK2 = {4, {{1, 8}, {2, 4}, {-2, 4}, {-1, 8}}, 8, 0};
+inline constexpr Pattern kK3Even = {
+    8, {{1, 4}, {2, 4}, {3, 2}, {4, 2}, {-4, 2}, {-3, 2}, {-2, 2}, {-1, 4}}, 6, 4};
+inline constexpr Pattern kK3Odd = {
+    9, {{1, 4}, {2, 4}, {3, 2}, {4, 2}, {5, 2}, {-4, 2}, {-3, 2}, {-2, 2}, {-1, 4}}, 4, 4};
+inline constexpr Pattern kK4 = {14,
+                                {{1, 3},
+                                 {2, 3},
+                                 {3, 3},
+                                 {4, 1},
+                                 {5, 1},
+                                 {6, 1},
+                                 {7, 1},
+                                 {-7, 1},
+                                 {-6, 1},
+                                 {-5, 2},
+                                 {-4, 2},
+                                 {-3, 2},
+                                 {-2, 2},
+                                 {-1, 3}},
+                                3,
+                                3};
+
+constexpr Pattern K5(int farOffset) {
+  return {20,
+          {{1, 2},  {2, 2},  {3, 2},         {4, 2},   {5, 1},  {6, 1},  {7, 1},
+           {8, 1},  {9, 1},  {farOffset, 1}, {-10, 1}, {-9, 1}, {-8, 1}, {-7, 1},
+           {-6, 1}, {-5, 1}, {-4, 2},        {-3, 2},  {-2, 2}, {-1, 2}},
+          2,
+          2};
+}
+inline constexpr Pattern kK5Even = K5(11);
+inline constexpr Pattern kK5Odd = K5(10);
+
+constexpr int32_t WeightSum(const Pattern& p) {
+  int32_t sum = p.ownWeight + p.carryWeight;
+  for (int n = 0; n < p.tapCount; ++n) sum += p.taps[n].weight;
+  return sum;
+}
+static_assert(WeightSum(kK1) == 32 && WeightSum(kK2) == 32 && WeightSum(kK3Even) == 32 &&
+              WeightSum(kK3Odd) == 32 && WeightSum(kK4) == 32 && WeightSum(kK5Even) == 32 &&
+              WeightSum(kK5Odd) == 32);
+
+// One pattern's taps as a fixed list of cells, known at compile time.
+template <const Pattern& pattern, size_t... tap>
+inline void SpreadTaps(int32_t* cell, int32_t error, std::index_sequence<tap...>) {
+  ((cell[pattern.taps[tap].offset] =
+        WrapAdd(cell[pattern.taps[tap].offset], WrapMul(pattern.taps[tap].weight, error))),
+   ...);
+}
+
+template <const Pattern& pattern>
+inline void SpreadWith(int32_t* cell, int32_t error, int32_t* carry) {
+  SpreadTaps<pattern>(cell, error, std::make_index_sequence<pattern.tapCount>{});
+  *cell = WrapAdd(WrapMul(pattern.ownWeight, error), *carry);
+  *carry = WrapMul(pattern.carryWeight, error);
+}
+
+}  // namespace patterns
 
 // cell is the dot's own error cell: the cells after it still hold error of
 // this row, the cells before it error of the next row. The own cell takes
 // its share plus the carry; the carry takes the share of the next row's
 // following dot. oddCell is bit 0 of the dither cell, which shifts a few
 // weights of K3 and K5.
-void SpreadError(int32_t* cell, int32_t error, SpreadClass spreadClass, bool oddCell,
-                 int32_t* carry);
+inline void SpreadError(int32_t* cell, int32_t error, SpreadClass spreadClass, bool oddCell,
+                        int32_t* carry) {
+  using namespace patterns;
+  switch (spreadClass) {
+    case SpreadClass::kK1:
+      return SpreadWith<kK1>(cell, error, carry);
+    case SpreadClass::kK2:
+      return SpreadWith<kK2>(cell, error, carry);
+    case SpreadClass::kK3:
+      return oddCell ? SpreadWith<kK3Odd>(cell, error, carry)
+                     : SpreadWith<kK3Even>(cell, error, carry);
+    case SpreadClass::kK4:
+      return SpreadWith<kK4>(cell, error, carry);
+    case SpreadClass::kK5:
+      break;
+  }
+  return oddCell ? SpreadWith<kK5Odd>(cell, error, carry) : SpreadWith<kK5Even>(cell, error, carry);
+}
 
 }  // namespace pzn::mode10

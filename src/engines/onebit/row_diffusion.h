@@ -25,6 +25,9 @@ struct RowContext {
   uint32_t count;
 };
 
-void DiffuseRow(const RowContext& row, PatternChooser choosePattern);
+// The row loop with the square kernel's classes (S1 to S6) and with the
+// wide kernel's (W1 to W6).
+void DiffuseSquareRow(const RowContext& row);
+void DiffuseWideRow(const RowContext& row);
 
 }  // namespace pzn::mode11

@@ -30,7 +30,7 @@ int32_t CheckRow(const HalftoneInstance* instance, const uint8_t* inputRow,
 
 int32_t RunRow(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* outputRow,
                int32_t bitOffset, int32_t count, int32_t start, int32_t rowNumber,
-               int32_t reservedArg, mode11::PatternChooser choosePattern) {
+               int32_t reservedArg, void (*diffuse)(const mode11::RowContext&)) {
   const int32_t result =
       CheckRow(instance, inputRow, outputRow, bitOffset, count, start, reservedArg);
   if (result != RC_OK) return result;
@@ -54,7 +54,7 @@ int32_t RunRow(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* out
   row.bitOffset = bitOffset;
   row.start = static_cast<uint32_t>(start);
   row.count = static_cast<uint32_t>(count);
-  mode11::DiffuseRow(row, choosePattern);
+  diffuse(row);
   return RC_OK;
 }
 
@@ -64,14 +64,14 @@ int32_t Mode11RowSquare(HalftoneInstance* instance, const uint8_t* inputRow, uin
                         int32_t bitOffset, int32_t count, int32_t start, int32_t rowNumber,
                         int32_t reservedArg) {
   return RunRow(instance, inputRow, outputRow, bitOffset, count, start, rowNumber, reservedArg,
-                mode11::ChooseSquarePattern);
+                mode11::DiffuseSquareRow);
 }
 
 int32_t Mode11RowWide(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* outputRow,
                       int32_t bitOffset, int32_t count, int32_t start, int32_t rowNumber,
                       int32_t reservedArg) {
   return RunRow(instance, inputRow, outputRow, bitOffset, count, start, rowNumber, reservedArg,
-                mode11::ChooseWidePattern);
+                mode11::DiffuseWideRow);
 }
 
 }  // namespace pzn

@@ -24,6 +24,27 @@ constexpr int32_t WeightedError(int8_t weight, int32_t error) {
   return weight == kHalf ? Sar(error, 1) : WrapMul(weight, error);
 }
 
+// The cells a pattern without halves is added over: its length rounded up
+// to one of a few fixed spans. The weights past the length are 0, so the
+// padding adds nothing; every pattern's padded span stays inside the
+// margins.
+constexpr int PaddedSpan(int length) {
+  if (length <= 8) return 8;
+  if (length <= 16) return 16;
+  if (length <= 24) return 24;
+  return kMaxPatternSpan;
+}
+
+// Adds weight x error over a fixed span of cells: a loop of constant length
+// that the compiler unrolls and vectorises.
+template <int kSpan>
+inline void AddMultiples(int32_t* cell, const int8_t* weights, int32_t error) {
+  static_assert(kSpan <= kMaxPatternSpan);
+  auto* cells = reinterpret_cast<uint32_t*>(cell);
+  const auto e = static_cast<uint32_t>(error);
+  for (int i = 0; i < kSpan; ++i) cells[i] += static_cast<uint32_t>(weights[i]) * e;
+}
+
 inline void SpreadError(ErrorPlane& plane, int32_t x, int32_t error, const SpreadPattern& pattern) {
   plane.cells[x] = plane.carry;
   int32_t* cell = plane.cells + x + pattern.first;
@@ -32,9 +53,19 @@ inline void SpreadError(ErrorPlane& plane, int32_t x, int32_t error, const Sprea
       cell[i] = WrapAdd(cell[i], WeightedError(pattern.weights[i], error));
     }
   } else {
-    // Plain multiples: a loop the compiler can keep free of branches.
-    for (int i = 0; i < pattern.length; ++i) {
-      cell[i] = WrapAdd(cell[i], WrapMul(pattern.weights[i], error));
+    switch (PaddedSpan(pattern.length)) {
+      case 8:
+        AddMultiples<8>(cell, pattern.weights, error);
+        break;
+      case 16:
+        AddMultiples<16>(cell, pattern.weights, error);
+        break;
+      case 24:
+        AddMultiples<24>(cell, pattern.weights, error);
+        break;
+      default:
+        AddMultiples<kMaxPatternSpan>(cell, pattern.weights, error);
+        break;
     }
   }
   plane.carry = WeightedError(pattern.carry, error);
