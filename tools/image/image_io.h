@@ -13,7 +13,8 @@ Image ReadImage(const std::string& path);
 Image ReadPng(const std::string& path);
 // Gray, RGB and CMYK (separated) TIFF, 8 bits per sample.
 Image ReadTiff(const std::string& path);
-// Binary gray (P5) and colour (P6) maps with a maximum value up to 255.
+// Binary bitmaps (P4, set bits black), gray (P5) and colour (P6) maps with
+// a maximum value up to 255.
 Image ReadPnm(const std::string& path);
 
 // Gray or RGB images.

@@ -26,6 +26,25 @@ int HeaderNumber(std::istream& in, const std::string& path, const char* what) {
   return static_cast<int>(value);
 }
 
+// A bitmap's set bits are black.
+Image ReadBitmap(std::istream& in, const std::string& path, int width, int height) {
+  if (width == 0 || height == 0 || width > 65536 || height > 65536) {
+    throw ImageError(path + ": PBM size is not supported");
+  }
+  Image image(width, height, ColourSpace::kGray);
+  std::vector<char> row(static_cast<size_t>(width + 7) / 8);
+  for (int y = 0; y < height; ++y) {
+    in.read(row.data(), static_cast<std::streamsize>(row.size()));
+    if (in.gcount() != static_cast<std::streamsize>(row.size())) {
+      throw ImageError(path + ": PBM data ends in row " + std::to_string(y));
+    }
+    for (int x = 0; x < width; ++x) {
+      *image.At(x, y) = (row[x / 8] & (0x80 >> (x % 8))) != 0 ? 0 : 255;
+    }
+  }
+  return image;
+}
+
 void WriteOrThrow(std::ofstream& out, const std::string& path) {
   if (!out) throw ImageError(path + ": cannot write");
 }
@@ -38,11 +57,13 @@ Image ReadPnm(const std::string& path) {
   char p = 0;
   char kind = 0;
   in.get(p).get(kind);
-  if (p != 'P' || (kind != '5' && kind != '6')) {
-    throw ImageError(path + ": only binary gray (P5) and colour (P6) PNM images are supported");
+  if (p != 'P' || (kind != '4' && kind != '5' && kind != '6')) {
+    throw ImageError(
+        path + ": only binary bitmaps (P4), gray (P5) and colour (P6) PNM images are supported");
   }
   const int width = HeaderNumber(in, path, "width");
   const int height = HeaderNumber(in, path, "height");
+  if (kind == '4') return ReadBitmap(in, path, width, height);
   const int maxValue = HeaderNumber(in, path, "maximum value");
   if (width == 0 || height == 0 || width > 65536 || height > 65536) {
     throw ImageError(path + ": PNM size is not supported");

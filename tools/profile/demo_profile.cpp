@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <stdexcept>
 
 #include "profile/blue_noise.h"
@@ -97,6 +98,25 @@ std::vector<uint16_t> MatrixCells(int size, bool ranks, uint32_t seed) {
   return out;
 }
 
+// The resource-number list entry (1 ... 4) whose pattern matrix an engine
+// picks for a resolution pair.
+int MatrixEntry(int hRes, int vRes) {
+  if (vRes == 2 * hRes) return 4;
+  if ((hRes == 1440 && vRes == 720) || hRes >= 4 * vRes) return 3;
+  if (hRes > vRes) return 2;
+  return 1;
+}
+
+std::set<int> MatrixEntriesUsed(const json& rows, const std::string& engine) {
+  std::set<int> used;
+  for (const json& r : rows) {
+    if (r.at("engine") != engine) continue;
+    for (const json& res : r.at("resolutions")) used.insert(MatrixEntry(res.at(0), res.at(1)));
+  }
+  if (used.empty()) throw std::invalid_argument("engine " + engine + " has no rows");
+  return used;
+}
+
 Bytes SplitTableFor(const json& split) {
   const int entries = split.at("entries");
   const int bits = split.value("bits", 8);
@@ -177,9 +197,15 @@ BuiltProfile BuildProfile(const json& d) {
     const auto sizes = e.at("matrix_sizes").get<std::vector<int>>();
     if (sizes.size() != 4)
       throw std::invalid_argument("four matrix sizes, for list entries 1 to 4");
+    const std::set<int> used = MatrixEntriesUsed(d.at("rows"), name);
     for (int k = 0; k < 4; ++k) {
-      ids.push_back(static_cast<int16_t>(base + kMatrixBase + k + 1));
-      add(base + kMatrixBase + k + 1,
+      const int entry = k + 1;
+      // An entry no row of the engine picks names the first entry's matrix,
+      // so that the profile holds no resource nothing reads.
+      const int matrix = used.count(entry) != 0 ? entry : *used.begin();
+      ids.push_back(static_cast<int16_t>(base + kMatrixBase + matrix));
+      if (matrix != entry) continue;
+      add(base + kMatrixBase + entry,
           PatternMatrix(sizes[k], sizes[k], MatrixCells(sizes[k], name == "cmyk", seed++)),
           "pattern matrix");
     }
@@ -296,6 +322,15 @@ BuiltProfile BuildProfile(const json& d) {
 
 void WriteProfile(const BuiltProfile& profile, const std::string& directory) {
   std::filesystem::create_directories(directory);
+  // Numbered resources of an earlier build that this profile no longer has.
+  for (const auto& entry : std::filesystem::directory_iterator(directory)) {
+    const std::string stem = entry.path().stem().string();
+    if (entry.path().extension() != ".res" || stem.empty() ||
+        stem.find_first_not_of("0123456789") != std::string::npos) {
+      continue;
+    }
+    if (profile.resources.count(std::stoi(stem)) == 0) std::filesystem::remove(entry.path());
+  }
   for (const auto& [number, bytes] : profile.resources) {
     const std::string path = directory + "/" + std::to_string(number) + ".res";
     std::ofstream f(path, std::ios::binary);

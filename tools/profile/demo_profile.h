@@ -18,7 +18,8 @@ struct BuiltProfile {
 // Throws std::invalid_argument with a readable message on a bad description.
 BuiltProfile BuildProfile(const nlohmann::json& description);
 
-// Writes <number>.res for every resource and profile.manifest.json.
+// Writes <number>.res for every resource (removing numbered resources the
+// profile does not hold), profile.rows.txt and profile.manifest.json.
 void WriteProfile(const BuiltProfile& profile, const std::string& directory);
 
 }  // namespace pzn::profile

@@ -117,7 +117,9 @@ json DecodeChunks(const ByteReader& r, bool checkNodes, std::map<std::string, in
     ++(*tags)[e.tag];
     const size_t o = e.offset;
     const std::string where = e.tag + " chunk at byte " + std::to_string(o);
-    json c = {{"tag", e.tag}, {"offset", o}, {"declared_size", r.U32(o, where + ": size")}};
+    const uint32_t declared = r.U32(o, where + ": size");
+    r.Need(o, declared, where + ": its declared " + std::to_string(declared) + " bytes");
+    json c = {{"tag", e.tag}, {"offset", o}, {"declared_size", declared}};
     if (e.tag == "clut") {
       c["table"] = DecodeClut(r, o, checkNodes, &clut);
       haveClut = true;

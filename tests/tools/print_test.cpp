@@ -1,0 +1,382 @@
+#include <lcms2.h>
+
+#include <cmath>
+
+#include "image/image_io.h"
+#include "image/test_chart.h"
+#include "tool_runner.h"
+
+namespace pzn::tools_test {
+namespace {
+
+using image::ColourSpace;
+using image::Image;
+
+constexpr int kChartWidth = 240;
+constexpr int kChartHeight = 160;
+
+Image Solid(int width, int height, ColourSpace space, std::vector<uint8_t> pixel) {
+  Image image(width, height, space);
+  for (size_t i = 0; i < image.pixels.size(); ++i) image.pixels[i] = pixel[i % pixel.size()];
+  return image;
+}
+
+// Mean colour of a patch's inner half in the preview, which has the chart's
+// size or a fraction of it.
+std::array<double, 3> PatchMean(const Image& preview, const image::ChartPatch& p) {
+  std::array<double, 3> sum{};
+  int n = 0;
+  for (int y = p.y + p.height / 4; y < p.y + p.height - p.height / 4; ++y) {
+    for (int x = p.x + p.width / 4; x < p.x + p.width - p.width / 4; ++x) {
+      const uint8_t* q =
+          preview.At(x * preview.width / kChartWidth, y * preview.height / kChartHeight);
+      for (int c = 0; c < 3; ++c) sum[c] += q[c];
+      ++n;
+    }
+  }
+  for (double& s : sum) s /= n;
+  return sum;
+}
+
+double Luma(const std::array<double, 3>& rgb) {
+  return 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2];
+}
+
+class PrintCommand : public ToolTest {
+ protected:
+  void SetUp() override {
+    ToolTest::SetUp();
+    chart_ = image::MakeTestChart(kChartWidth, kChartHeight);
+    image::WritePng(Path("chart.png").string(), chart_.image);
+  }
+
+  // Prints the chart and checks the outputs every job writes.
+  nlohmann::json PrintChart(const std::vector<std::string>& options, const std::string& out) {
+    std::vector<std::string> args = {"print", Path("chart.png").string(), "-o", Path(out).string()};
+    args.insert(args.end(), options.begin(), options.end());
+    const ToolResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    if (r.exitCode != 0) return {};
+    const nlohmann::json job = ReadJson(Path(out) / "job.json");
+    const int hRes = job["geometry"]["h_res"];
+    const int vRes = job["geometry"]["v_res"];
+    const int ppi = job["geometry"]["pixels_per_inch"];
+    const int width = job["geometry"]["dots_wide"];
+    const int height = job["geometry"]["dots_high"];
+    EXPECT_EQ(width, kChartWidth * hRes / ppi);
+    EXPECT_EQ(height, kChartHeight * vRes / ppi);
+    const int bits = job["bits"];
+    for (const auto& plane : job["planes"]) {
+      const std::string file = plane["file"];
+      const Image dots = image::ReadImage((Path(out) / file).string());
+      EXPECT_EQ(dots.width, width) << file;
+      EXPECT_EQ(dots.height, height) << file;
+      EXPECT_EQ(file.substr(file.size() - 4), bits == 1 ? ".pbm" : ".pgm");
+    }
+    const Image preview = image::ReadImage((Path(out) / "preview.png").string());
+    EXPECT_EQ(preview.width, kChartWidth);
+    EXPECT_EQ(preview.height, kChartHeight);
+    return job;
+  }
+
+  // The preview shows the chart: every patch's mean colour lies within
+  // maxChannel of the chart's on each channel, the gray wedge within
+  // maxGray, and the wedge keeps falling.
+  void ExpectPreviewMatchesChart(const std::string& out, double maxChannel, double maxGray,
+                                 bool grayOnly) {
+    const Image preview = image::ReadImage((Path(out) / "preview.png").string());
+    double lastLuma = 256;
+    for (size_t i = 0; i < chart_.patches.size(); ++i) {
+      const image::ChartPatch& p = chart_.patches[i];
+      const std::array<double, 3> mean = PatchMean(preview, p);
+      const bool wedge = i < 11;
+      if (grayOnly) {
+        const double chartLuma = Luma({double(p.rgb[0]), double(p.rgb[1]), double(p.rgb[2])});
+        EXPECT_NEAR(Luma(mean), chartLuma, wedge ? maxGray : maxChannel) << p.name;
+      } else {
+        for (int c = 0; c < 3; ++c)
+          EXPECT_NEAR(mean[c], p.rgb[c], wedge ? maxGray : maxChannel)
+              << p.name << " channel " << c;
+      }
+      if (wedge) {
+        EXPECT_LT(Luma(mean), lastLuma) << p.name;
+        lastLuma = Luma(mean);
+      }
+    }
+  }
+
+  image::TestChart chart_;
+};
+
+TEST_F(PrintCommand, GrayRowsPrintTheChartRecognisably) {
+  const nlohmann::json two = PrintChart({"--engine", "gray", "--resolution", "720x720"}, "gray2");
+  EXPECT_EQ(two["settings"]["engine"], "gray2");
+  EXPECT_EQ(two["planes"].size(), 1u);
+  EXPECT_EQ(two["inks"][0], "black");
+  ExpectPreviewMatchesChart("gray2", 60, 30, true);
+  const nlohmann::json one = PrintChart({"--engine", "gray", "--bits", "1"}, "gray1");
+  EXPECT_EQ(one["settings"]["mode"], 11);
+  ExpectPreviewMatchesChart("gray1", 60, 30, true);
+}
+
+TEST_F(PrintCommand, CmykRowPrintsTheChartRecognisably) {
+  const nlohmann::json job = PrintChart({"--engine", "cmyk", "--media", "Transparency"}, "cmyk");
+  EXPECT_EQ(job["settings"]["mode"], 10);
+  EXPECT_EQ(job["settings"]["media"], "Transparency");
+  EXPECT_EQ(job["inks"], nlohmann::json({"cyan", "magenta", "yellow", "black"}));
+  ExpectPreviewMatchesChart("cmyk", 100, 95, false);
+}
+
+TEST_F(PrintCommand, PhotoRowsPrintTheChartRecognisably) {
+  const nlohmann::json two = PrintChart({}, "photo2");
+  EXPECT_EQ(two["settings"]["mode"], 7);
+  EXPECT_EQ(two["settings"]["resolution"], "720x720");
+  EXPECT_EQ(two["planes"].size(), 7u);
+  ExpectPreviewMatchesChart("photo2", 90, 40, false);
+  const nlohmann::json one = PrintChart({"--bits", "1", "--media", "PlainPaper"}, "photo1");
+  EXPECT_EQ(one["settings"]["mode"], 8);
+  ExpectPreviewMatchesChart("photo1", 90, 40, false);
+}
+
+TEST_F(PrintCommand, JobDescribesTheRowAndTheTimings) {
+  const nlohmann::json job =
+      PrintChart({"--media", "FineArt", "--colour", "Natural", "--ppi", "360"}, "job");
+  EXPECT_EQ(job["settings"]["media"], "FineArt");
+  EXPECT_EQ(job["settings"]["colour"], "Natural");
+  EXPECT_EQ(job["settings"]["profile_id"], 1001);
+  EXPECT_EQ(job["settings"]["params"]["method"], 4);
+  EXPECT_EQ(job["geometry"]["dots_wide"], kChartWidth * 2);
+  EXPECT_DOUBLE_EQ(job["geometry"]["inches_wide"].get<double>(), kChartWidth / 360.0);
+  EXPECT_EQ(job["input"]["conversion"], "built-in");
+  for (const char* t :
+       {"read", "colour_table", "halftone_setup", "halftoning", "writing", "total"}) {
+    EXPECT_GE(job["timings_ms"][t].get<double>(), 0.0) << t;
+  }
+}
+
+// Full ink on one axis is a large dot on every pixel of that ink's plane:
+// the split table gives its top level to large dots only.
+TEST_F(PrintCommand, SolidColoursPrintTheirInkOnly) {
+  struct Case {
+    const char* name;
+    ColourSpace space;
+    std::vector<uint8_t> pixel;
+    std::vector<std::string> options;
+    int plane;  // -1: no ink at all
+  };
+  const std::vector<Case> cases = {
+      {"white", ColourSpace::kRgb, {255, 255, 255}, {}, -1},
+      {"cyan", ColourSpace::kRgb, {0, 255, 255}, {}, 0},
+      {"magenta", ColourSpace::kRgb, {255, 0, 255}, {}, 1},
+      {"yellow", ColourSpace::kRgb, {255, 255, 0}, {}, 2},
+      {"cmyk-black", ColourSpace::kCmyk, {0, 0, 0, 255}, {}, 3},
+      {"cmyk-paper", ColourSpace::kCmyk, {0, 0, 0, 0}, {}, -1},
+      {"mode10-cyan", ColourSpace::kRgb, {0, 255, 255}, {"--engine", "cmyk"}, 0},
+      {"mode10-yellow", ColourSpace::kRgb, {255, 255, 0}, {"--engine", "cmyk"}, 2},
+      {"gray-white", ColourSpace::kGray, {255}, {"--engine", "gray"}, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string file = Path(std::string(c.name) + ".tif").string();
+    image::WriteTiff(file, Solid(32, 32, c.space, c.pixel));
+    std::vector<std::string> args = {"print", file, "-o", Path(c.name).string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json job = ReadJson(Path(c.name) / "job.json");
+    const int64_t dots =
+        job["geometry"]["dots_wide"].get<int64_t>() * job["geometry"]["dots_high"].get<int64_t>();
+    for (const auto& plane : job["planes"]) {
+      const auto& counts = plane["dot_counts"];
+      if (plane["plane"] == c.plane) {
+        EXPECT_EQ(counts["large"], dots) << plane["ink"];
+        EXPECT_EQ(counts["small"], 0) << plane["ink"];
+      } else {
+        EXPECT_EQ(counts["small"].get<int64_t>() + counts["medium"].get<int64_t>() +
+                      counts["large"].get<int64_t>(),
+                  0)
+            << plane["ink"];
+      }
+    }
+  }
+}
+
+TEST_F(PrintCommand, GrayImagesGoToTheSingleInkEngines) {
+  image::WritePnm(Path("gray.pgm").string(), Solid(40, 30, ColourSpace::kGray, {0}));
+  const ToolResult r = Run({"print", Path("gray.pgm").string(), "-o", Path("out").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json job = ReadJson(Path("out") / "job.json");
+  EXPECT_EQ(job["settings"]["engine"], "gray2");
+  EXPECT_EQ(job["input"]["colour_space"], "gray");
+  // Paper black is full ink: a large dot everywhere.
+  EXPECT_EQ(
+      job["planes"][0]["dot_counts"]["large"],
+      job["geometry"]["dots_wide"].get<int64_t>() * job["geometry"]["dots_high"].get<int64_t>());
+}
+
+TEST_F(PrintCommand, ImagesInParallelGiveWhatEachGivesAlone) {
+  image::WritePng(Path("a.png").string(), image::MakeTestChart(120, 80).image);
+  image::WritePng(Path("b.png").string(), Solid(64, 48, ColourSpace::kRgb, {30, 140, 220}));
+  image::WritePng(Path("c.png").string(), image::MakeTestChart(96, 64).image);
+  ToolResult r = Run({"print", Path("a.png").string(), Path("b.png").string(),
+                      Path("c.png").string(), "-j", "3", "-o", Path("batch").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  for (const char* name : {"a", "b", "c"}) {
+    SCOPED_TRACE(name);
+    r = Run({"print", Path(std::string(name) + ".png").string(), "-o",
+             Path(std::string("alone-") + name).string()});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json job = ReadJson(Path("batch") / name / "job.json");
+    for (const auto& plane : job["planes"]) {
+      const std::string file = plane["file"];
+      EXPECT_EQ(ReadBytes(Path("batch") / name / file),
+                ReadBytes(Path(std::string("alone-") + name) / file))
+          << file;
+    }
+  }
+}
+
+TEST_F(PrintCommand, InkIdentificationCorrectsTheTable) {
+  PrintChart({}, "plain");
+  const nlohmann::json corrected = PrintChart({"--ink-ids", "60,40,50,61,50,47,50"}, "corrected");
+  EXPECT_EQ(corrected["settings"]["ink_ids"], nlohmann::json({60, 40, 50, 61, 50, 47, 50}));
+  // Cyan reads 60 against the table's 50: it is corrected, and its plane changes.
+  EXPECT_NE(ReadBytes(Path("plain") / "plane0-cyan.pgm"),
+            ReadBytes(Path("corrected") / "plane0-cyan.pgm"));
+  const ToolResult bad = Run(
+      {"print", Path("chart.png").string(), "-o", Path("bad").string(), "--ink-ids", "50,x,50"});
+  EXPECT_TRUE(IsOneLineError(bad)) << bad.err;
+  EXPECT_NE(bad.err.find("--ink-ids"), std::string::npos);
+}
+
+// A CMYK output profile whose conversion puts all of a colour's darkness
+// into black ink.
+void WriteBlackOnlyProfile(const std::string& path) {
+  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+  cmsSetProfileVersion(profile, 2.1);
+  cmsSetDeviceClass(profile, cmsSigOutputClass);
+  cmsSetColorSpace(profile, cmsSigCmykData);
+  cmsSetPCS(profile, cmsSigLabData);
+  cmsPipeline* toDevice = cmsPipelineAlloc(nullptr, 3, 4);
+  cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 9, 3, 4, nullptr);
+  cmsStageSampleCLut16bit(
+      clut,
+      [](const cmsUInt16Number in[], cmsUInt16Number out[], void*) -> cmsInt32Number {
+        out[0] = out[1] = out[2] = 0;
+        out[3] = static_cast<cmsUInt16Number>(65535 - in[0]);
+        return 1;
+      },
+      nullptr, 0);
+  cmsPipelineInsertStage(toDevice, cmsAT_END, clut);
+  cmsWriteTag(profile, cmsSigBToA0Tag, toDevice);
+  cmsPipeline* toPcs = cmsPipelineAlloc(nullptr, 4, 3);
+  cmsStage* back = cmsStageAllocCLut16bit(nullptr, 3, 4, 3, nullptr);
+  cmsStageSampleCLut16bit(
+      back,
+      [](const cmsUInt16Number in[], cmsUInt16Number out[], void*) -> cmsInt32Number {
+        out[0] = static_cast<cmsUInt16Number>(65535 - in[3]);
+        out[1] = out[2] = 0x8080;
+        return 1;
+      },
+      nullptr, 0);
+  cmsPipelineInsertStage(toPcs, cmsAT_END, back);
+  cmsWriteTag(profile, cmsSigAToB0Tag, toPcs);
+  cmsSaveProfileToFile(profile, path.c_str());
+  cmsPipelineFree(toDevice);
+  cmsPipelineFree(toPcs);
+  cmsCloseProfile(profile);
+}
+
+TEST_F(PrintCommand, IccProfilesConvertThroughLittleCms) {
+  WriteBlackOnlyProfile(Path("black.icc").string());
+  image::WritePng(Path("red.png").string(), Solid(32, 32, ColourSpace::kRgb, {255, 0, 0}));
+  ToolResult r = Run({"print", Path("red.png").string(), "-o", Path("icc").string(), "--output-icc",
+                      Path("black.icc").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json job = ReadJson(Path("icc") / "job.json");
+  EXPECT_EQ(job["input"]["conversion"], "icc");
+  // Red through that profile is black ink alone: no cyan, magenta or yellow.
+  for (int plane = 0; plane < 3; ++plane) {
+    const auto& counts = job["planes"][plane]["dot_counts"];
+    EXPECT_EQ(counts["small"].get<int64_t>() + counts["medium"].get<int64_t>() +
+                  counts["large"].get<int64_t>(),
+              0)
+        << job["planes"][plane]["ink"];
+  }
+  const auto& black = job["planes"][3]["dot_counts"];
+  EXPECT_GT(black["small"].get<int64_t>() + black["medium"].get<int64_t>() +
+                black["large"].get<int64_t>(),
+            0);
+
+  // An RGB profile where the printer's CMYK profile belongs.
+  cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+  cmsSaveProfileToFile(srgb, Path("srgb.icc").string().c_str());
+  cmsCloseProfile(srgb);
+  r = Run({"print", Path("red.png").string(), "-o", Path("wrong").string(), "--output-icc",
+           Path("srgb.icc").string()});
+  EXPECT_TRUE(IsOneLineError(r)) << r.err;
+  EXPECT_NE(r.err.find("not a CMYK profile"), std::string::npos) << r.err;
+  r = Run({"print", Path("red.png").string(), "-o", Path("wrong").string(), "--input-icc",
+           Path("black.icc").string(), "--output-icc", Path("black.icc").string()});
+  EXPECT_TRUE(IsOneLineError(r)) << r.err;
+}
+
+TEST_F(PrintCommand, SettingsTheProfileLacksAreNamed) {
+  struct Case {
+    std::vector<std::string> options;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {{"--media", "Canvas"}, "no medium Canvas"},
+      {{"--resolution", "600x600"}, "no resolution 600x600"},
+      {{"--resolution", "720by720"}, "not of the form"},
+      {{"--engine", "cmyk", "--bits", "1"}, "no bit depth 1"},
+      {{"--colour", "Sepia"}, "no colour setting Sepia"},
+      {{"--profile", "/nonexistent/profile"}, "no profile in /nonexistent/profile"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"print", Path("chart.png").string(), "-o", Path("x").string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolResult r = Run(args);
+    EXPECT_TRUE(IsOneLineError(r)) << c.expected << ": " << r.err;
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(PrintCommand, UnreadableImagesAreNamed) {
+  WriteBytes(Path("broken.png"), {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0});
+  WriteBytes(Path("short.ppm"),
+             {'P', '6', '\n', '4', ' ', '4', '\n', '2', '5', '5', '\n', 1, 2, 3});
+  WriteBytes(Path("text.txt"), {'h', 'e', 'l', 'l', 'o'});
+  for (const char* name : {"broken.png", "short.ppm", "text.txt"}) {
+    const ToolResult r = Run({"print", Path(name).string(), "-o", Path("x").string()});
+    EXPECT_TRUE(IsOneLineError(r)) << name << ": " << r.err;
+    EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+  }
+}
+
+TEST_F(PrintCommand, MissingAndRefusedResourcesAreNamed) {
+  const fs::path missing = CopyOfDemoProfile("missing");
+  fs::remove(missing / "2150.res");
+  ToolResult r = Run({"print", Path("chart.png").string(), "-o", Path("x").string(), "--engine",
+                      "cmyk", "--profile", missing.string()});
+  EXPECT_TRUE(IsOneLineError(r)) << r.err;
+  EXPECT_NE(r.err.find("resource 2150 is missing from " + missing.string()), std::string::npos)
+      << r.err;
+
+  // A split entry of mode 10 that asks for more than all pixels: well formed,
+  // but the engine refuses it.
+  const fs::path refused = CopyOfDemoProfile("refused");
+  std::vector<uint8_t> split = ReadBytes(refused / "2150.res");
+  split[32 + 3 * 200] = split[32 + 3 * 200 + 1] = split[32 + 3 * 200 + 2] = 100;
+  WriteBytes(refused / "2150.res", split);
+  r = Run({"print", Path("chart.png").string(), "-o", Path("x").string(), "--engine", "cmyk",
+           "--profile", refused.string()});
+  EXPECT_TRUE(IsOneLineError(r)) << r.err;
+  EXPECT_NE(r.err.find("HalftoneSetResource returned RC_BAD_DOT_SPLIT for resource 2150"),
+            std::string::npos)
+      << r.err;
+}
+
+}  // namespace
+}  // namespace pzn::tools_test
