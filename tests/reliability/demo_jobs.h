@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -37,5 +38,8 @@ std::vector<JobSpec> DemoJobSpecs();
 Job MakeJob(const JobSpec& spec);
 
 std::string JobName(const JobSpec& spec);
+
+// Names the job in test output.
+inline void PrintTo(const JobSpec& spec, std::ostream* out) { *out << JobName(spec); }
 
 }  // namespace pzn::reliability

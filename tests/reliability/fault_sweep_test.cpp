@@ -47,7 +47,7 @@ bool IsRelease(Op op) { return op == Op::Unlock || op == Op::Free; }
 Trace RunFaulted(TracedJob& job, Op op, int64_t k) {
   memtest::Reset();
   memtest::FailNth(op, k);
-  Trace trace = job.Run();
+  Trace trace = job.Run(IsRelease(op));
   memtest::Reset();
   return trace;
 }

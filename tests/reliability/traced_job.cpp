@@ -4,6 +4,8 @@
 #include <functional>
 #include <thread>
 
+#include "reliability/leak_check.h"
+
 namespace pzn::reliability {
 namespace {
 
@@ -47,7 +49,7 @@ TracedJob::TracedJob(const Job& job)
       store_(DemoProfileDir()),
       page_(scenario::MakeTestPage(job.mode, job.row, kPageWidth, kPageHeight)) {}
 
-Trace TracedJob::Run() {
+Trace TracedJob::Run(bool mayKeepBlocks) {
   Trace trace;
   trace.liveAtStart = memtest::LiveBlocks();
   Recorder recorder(trace);
@@ -133,7 +135,14 @@ Trace TracedJob::Run() {
   };
   // On a fresh thread, so that the block kernels' random sequence starts
   // where it starts for every new thread and runs can be compared.
-  std::thread worker(runJob);
+  std::thread worker([&] {
+    if (mayKeepBlocks) {
+      [[maybe_unused]] const KeptBlocksAllowed allowed;
+      runJob();
+    } else {
+      runJob();
+    }
+  });
   worker.join();
 
   if (halftone != nullptr) {

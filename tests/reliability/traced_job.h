@@ -54,7 +54,8 @@ struct Trace {
 class TracedJob {
  public:
   explicit TracedJob(const Job& job);
-  Trace Run();
+  // mayKeepBlocks: a failed release is expected to leave blocks allocated.
+  Trace Run(bool mayKeepBlocks = false);
 
  private:
   Job job_;

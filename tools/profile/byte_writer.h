@@ -21,8 +21,14 @@ inline void PutU16BE(Bytes& b, uint32_t v) {
 inline void PutU32(Bytes& b, uint32_t v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
-inline void PutBytes(Bytes& b, const Bytes& more) { b.insert(b.end(), more.begin(), more.end()); }
-inline void PutText(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
+// Byte by byte: GCC 12 misreads the bounds of a range insert here.
+inline void PutBytes(Bytes& b, const Bytes& more) {
+  b.reserve(b.size() + more.size());
+  for (uint8_t v : more) b.push_back(v);
+}
+inline void PutText(Bytes& b, const std::string& s) {
+  for (char c : s) b.push_back(static_cast<uint8_t>(c));
+}
 inline void SetU32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }

@@ -103,6 +103,31 @@ TEST_F(TwoBitKernel2880Test, FlatBlocksLeanOnTheStoredValues) {
   EXPECT_EQ(inks[0].of[4], 4 * node7[4]);
 }
 
+TEST_F(TwoBitKernel2880Test, LightestSpreadsStayInsideTheMargins) {
+  // Node bytes of 1 give every position 16 of the 4080 of a dot (m = 64),
+  // the class that spreads furthest (i - 17 to i + 18). Error waiting at the
+  // first and the last block fires a dot at both ends of the row.
+  lut_.FillGrid(0, [](uint32_t, uint32_t, uint32_t, uint32_t, int) { return uint8_t{1}; });
+  lut_->lastRow = 4;
+  for (int r = 0; r < kErrorRowCount; ++r) {
+    lut_.ErrorCells(r)[0] = 3000;
+    lut_.ErrorCells(r)[kWidth - 2] = 3000;
+  }
+  TwoBitBandIo io(kWidth, 0);
+  ASSERT_EQ(TwoBitKernel2880(lut_.get(), io.Args(kWidth, 0, 5)), RC_OK);
+  for (int r = 0; r < kErrorRowCount; ++r) {
+    const int32_t* cells = lut_.ErrorCells(r);
+    for (int32_t column = -kErrorRowMargin; column < -17; ++column) {
+      EXPECT_EQ(cells[column], 0) << "row " << r << " column " << column;
+    }
+    for (int32_t column = kWidth + 17; column < kWidth + kErrorRowMargin; ++column) {
+      EXPECT_EQ(cells[column], 0) << "row " << r << " column " << column;
+    }
+  }
+  EXPECT_NE(lut_.ErrorCells(kLevelAny)[-17], 0);
+  EXPECT_NE(lut_.ErrorCells(kLevelAny)[kWidth + 16], 0);
+}
+
 TEST_F(TwoBitKernel2880Test, RefusesWhatTheFrameRefuses) {
   TwoBitBandIo io(8, 0, 0x5A);
   KernelArgs args = io.Args(8);

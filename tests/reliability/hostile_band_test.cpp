@@ -1,0 +1,396 @@
+// Halftone with hostile band arguments on every mode: each case's result
+// code, no byte written outside the band's bytes of the rows it may write
+// (guard bytes around every output row) and no read outside the input rows
+// (each row is a heap block of exactly the bytes the band covers).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "halftone/instance.h"
+#include "reliability/ready_job.h"
+
+namespace pzn::reliability {
+namespace {
+
+constexpr int32_t kRowWidth = 64;
+constexpr int32_t kBandLimit = kRowWidth + 1;
+constexpr size_t kGuardBytes = 32;
+constexpr uint8_t kUnwritten = 0xA5;
+
+enum Engine { kThreeSize, kTwoBitBlocks, kOneBitBlocks, kMode10, kMode11, kEngines };
+
+Engine EngineOf(int mode) {
+  switch (mode) {
+    case 7:
+      return kTwoBitBlocks;
+    case 8:
+      return kOneBitBlocks;
+    case 10:
+      return kMode10;
+    case 11:
+      return kMode11;
+    default:
+      return kThreeSize;
+  }
+}
+
+int BitsPerDot(int mode) { return mode == 8 || mode == 11 ? 1 : 2; }
+int PlanesOf(int mode) { return mode == 7 || mode == 8 ? 7 : (mode == 10 ? 4 : 1); }
+// Modes 7, 8 and 10 take two pixel rows and two attribute rows.
+bool TakesRowPairs(int mode) { return mode == 7 || mode == 8 || mode == 10; }
+
+// The word-building kernels of modes 7 and 8 accept offsets within a word.
+int32_t BitOffsetLimit(int mode) {
+  switch (mode) {
+    case 7:
+      return 15;
+    case 8:
+      return 31;
+    case 11:
+      return 7;
+    default:
+      return 3;
+  }
+}
+
+enum class Offset { Zero, Three, AtLimit, BeyondLimit, Negative };
+enum class Missing {
+  Nothing,
+  InputArray,
+  OutputArray,
+  FirstInputRow,
+  SecondInputRow,
+  SecondOutputRow,
+  SecondRowsOfASingleRow,
+  AttributeRows
+};
+
+struct BandCase {
+  const char* name;
+  int32_t count;
+  int32_t start;
+  Offset offset;
+  int32_t rowCount;
+  Missing missing;
+  int32_t reservedArg;
+  int32_t expected[kEngines];  // three-size, mode 7, mode 8, mode 10, mode 11
+};
+
+constexpr int32_t OK = RC_OK;
+constexpr int32_t RANGE = RC_OUT_OF_RANGE;
+constexpr int32_t UNSUP = RC_UNSUPPORTED;
+constexpr int32_t ARG2 = RC_BAD_ARG2;
+constexpr int32_t ARG3 = RC_BAD_ARG3;
+
+const BandCase kCases[] = {
+    {"WholeRowPair", 64, 0, Offset::Zero, 2, Missing::Nothing, 0, {OK, OK, OK, OK, OK}},
+    {"BandEndingAtTheLimit", 64, 1, Offset::Zero, 2, Missing::Nothing, 0, {OK, OK, OK, OK, OK}},
+    {"OddBandWithOffset", 63, 1, Offset::Three, 2, Missing::Nothing, 0, {OK, OK, OK, OK, OK}},
+    {"OneDotBeyondTheLimit",
+     64,
+     2,
+     Offset::Zero,
+     2,
+     Missing::Nothing,
+     0,
+     {RANGE, RANGE, RANGE, RANGE, RANGE}},
+    {"NegativeStart",
+     4,
+     -1,
+     Offset::Zero,
+     2,
+     Missing::Nothing,
+     0,
+     {RANGE, RANGE, RANGE, RANGE, RANGE}},
+    {"NegativeCount",
+     -2,
+     0,
+     Offset::Zero,
+     2,
+     Missing::Nothing,
+     0,
+     {RANGE, RANGE, RANGE, RANGE, RANGE}},
+    {"StartNearTwoToThe31",
+     2,
+     INT32_MAX,
+     Offset::Zero,
+     2,
+     Missing::Nothing,
+     0,
+     {RANGE, RANGE, RANGE, RANGE, RANGE}},
+    {"SumWrappingPastTwoToThe32",
+     INT32_MAX,
+     INT32_MAX,
+     Offset::Zero,
+     2,
+     Missing::Nothing,
+     0,
+     {RANGE, RANGE, RANGE, RANGE, RANGE}},
+    {"ZeroCount", 0, 5, Offset::Zero, 2, Missing::Nothing, 0, {OK, OK, OK, OK, OK}},
+    {"SingleDot", 1, 3, Offset::Zero, 2, Missing::Nothing, 0, {OK, OK, OK, OK, OK}},
+    {"OddCount", 7, 0, Offset::Zero, 2, Missing::Nothing, 0, {OK, OK, OK, OK, OK}},
+    {"BitOffsetAtItsLimit", 9, 0, Offset::AtLimit, 2, Missing::Nothing, 0, {OK, OK, OK, OK, OK}},
+    {"BitOffsetBeyondItsLimit",
+     8,
+     0,
+     Offset::BeyondLimit,
+     2,
+     Missing::Nothing,
+     0,
+     {RANGE, RANGE, RANGE, RANGE, RANGE}},
+    {"NegativeBitOffset",
+     8,
+     0,
+     Offset::Negative,
+     2,
+     Missing::Nothing,
+     0,
+     {RANGE, RANGE, RANGE, RANGE, RANGE}},
+    {"RowCountZero", 16, 0, Offset::Zero, 0, Missing::Nothing, 0, {OK, UNSUP, UNSUP, OK, OK}},
+    {"RowCountOne", 16, 0, Offset::Zero, 1, Missing::Nothing, 0, {OK, OK, OK, OK, OK}},
+    {"RowCountThree", 16, 0, Offset::Zero, 3, Missing::Nothing, 0, {OK, UNSUP, UNSUP, OK, OK}},
+    {"NegativeRowCount", 16, 0, Offset::Zero, -1, Missing::Nothing, 0, {OK, UNSUP, UNSUP, OK, OK}},
+    {"NullInputRowArray",
+     16,
+     0,
+     Offset::Zero,
+     2,
+     Missing::InputArray,
+     0,
+     {ARG2, ARG2, ARG2, ARG2, ARG2}},
+    {"NullOutputRowArray",
+     16,
+     0,
+     Offset::Zero,
+     2,
+     Missing::OutputArray,
+     0,
+     {ARG3, ARG3, ARG3, ARG3, ARG3}},
+    {"NullFirstInputRow",
+     16,
+     0,
+     Offset::Zero,
+     2,
+     Missing::FirstInputRow,
+     0,
+     {ARG2, ARG2, ARG2, ARG2, ARG2}},
+    {"NullSecondInputRow",
+     16,
+     0,
+     Offset::Zero,
+     2,
+     Missing::SecondInputRow,
+     0,
+     {ARG2, ARG2, ARG2, ARG2, ARG2}},
+    {"NullSecondOutputRow",
+     16,
+     0,
+     Offset::Zero,
+     2,
+     Missing::SecondOutputRow,
+     0,
+     {ARG3, ARG3, ARG3, ARG3, ARG3}},
+    {"SingleRowWithoutSecondRows",
+     16,
+     0,
+     Offset::Zero,
+     1,
+     Missing::SecondRowsOfASingleRow,
+     0,
+     {OK, OK, OK, OK, OK}},
+    {"NullAttributeRows", 16, 0, Offset::Zero, 2, Missing::AttributeRows, 0, {OK, OK, OK, OK, OK}},
+    {"ReservedArgumentSet",
+     16,
+     0,
+     Offset::Zero,
+     2,
+     Missing::Nothing,
+     1,
+     {OK, OK, OK, OK, RC_RESERVED_ARG}},
+};
+
+void PrintTo(const BandCase& c, std::ostream* out) { *out << c.name; }
+
+int32_t BitOffsetFor(Offset offset, int mode) {
+  switch (offset) {
+    case Offset::Zero:
+      return 0;
+    case Offset::Three:
+      return 3;
+    case Offset::AtLimit:
+      return BitOffsetLimit(mode);
+    case Offset::BeyondLimit:
+      return BitOffsetLimit(mode) + 1;
+    case Offset::Negative:
+      return -1;
+  }
+  return 0;
+}
+
+// Rows whose band bytes a call with this result may write.
+int WritableRows(int mode, int32_t rowCount, int32_t rc, Missing missing) {
+  if (rc == RC_OK) {
+    if (EngineOf(mode) == kMode10) return rowCount == 2 ? 2 : 1;
+    return std::max(rowCount, 0);
+  }
+  // The row loops of modes 3, 6 and 11 check each row as they reach it.
+  const bool rowLoop = !TakesRowPairs(mode);
+  const bool secondRow = missing == Missing::SecondInputRow || missing == Missing::SecondOutputRow;
+  return rowLoop && secondRow ? 1 : 0;
+}
+
+// A heap block of exactly n bytes (n may be 0), so that reading past it is
+// reported.
+struct ExactBlock {
+  explicit ExactBlock(size_t n) : size(n), bytes(new uint8_t[n]) {
+    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(40 + (i * 37) % 180);
+  }
+  size_t size;
+  std::unique_ptr<uint8_t[]> bytes;
+};
+
+struct GuardedRow {
+  GuardedRow(size_t rowBytes) : bytes(rowBytes + 2 * kGuardBytes, kUnwritten) {}
+  uint8_t* row() { return bytes.data() + kGuardBytes; }
+  std::vector<uint8_t> bytes;
+};
+
+struct Band {
+  int mode;
+  int32_t bitOffset;
+  int32_t count;
+  int32_t planeStride;
+  size_t bandBytes;  // per plane
+};
+
+// Checks that nothing outside the band's bytes of each plane changed, and
+// that the dots before bitOffset kept their bits (the three-size engine
+// writes its bytes whole, those dots as 0).
+void ExpectOnlyBandBytesWritten(const GuardedRow& row, const Band& band, bool writable,
+                                const std::string& what) {
+  const int bits = BitsPerDot(band.mode);
+  const bool keepsLeadingDots = EngineOf(band.mode) != kThreeSize;
+  const int64_t leadBits =
+      keepsLeadingDots ? static_cast<int64_t>(bits) * std::max(band.bitOffset, 0) : 0;
+  for (size_t i = 0; i < row.bytes.size(); ++i) {
+    const int64_t offset = static_cast<int64_t>(i) - static_cast<int64_t>(kGuardBytes);
+    uint8_t keptMask = 0xFF;
+    if (writable && offset >= 0) {
+      const int64_t plane = offset / band.planeStride;
+      const int64_t inPlane = offset % band.planeStride;
+      if (plane < PlanesOf(band.mode) && inPlane < static_cast<int64_t>(band.bandBytes)) {
+        const int64_t firstBit = inPlane * 8;
+        if (firstBit >= leadBits) {
+          keptMask = 0;
+        } else if (firstBit + 8 > leadBits) {
+          keptMask = static_cast<uint8_t>(0xFF << (8 - (leadBits - firstBit)));
+        }
+      }
+    }
+    ASSERT_EQ(row.bytes[i] & keptMask, kUnwritten & keptMask)
+        << what << ": byte " << offset << " of the output row changed";
+  }
+}
+
+Job JobForMode(int mode) {
+  const int hRes = mode == 10 ? 360 : 720;
+  return MakeJob(JobSpec{mode, hRes, hRes});
+}
+
+class HostileBand : public ::testing::TestWithParam<std::tuple<int, BandCase>> {};
+
+TEST_P(HostileBand, ReportsItsCodeAndStaysInsideTheRows) {
+  const int mode = std::get<0>(GetParam());
+  const BandCase& c = std::get<1>(GetParam());
+  ReadyJob ready(JobForMode(mode), kRowWidth);
+  ASSERT_EQ(ready.setupResult(), RC_OK);
+  HalftoneInstance* instance = ready.halftone();
+  ASSERT_EQ(instance->params.rowWidth, kBandLimit);
+
+  Band band{mode, BitOffsetFor(c.offset, mode), c.count, 0, 0};
+  const bool sensibleCount = c.count >= 0 && c.count <= kBandLimit;
+  const int32_t coveredDots = sensibleCount ? c.count : 0;
+  band.bandBytes = (static_cast<size_t>(BitsPerDot(mode)) *
+                        (std::max(band.bitOffset, 0) + static_cast<size_t>(coveredDots)) +
+                    7) /
+                   8;
+  band.planeStride = static_cast<int32_t>(band.bandBytes) + 5;
+
+  const int32_t repeat = instance->params.pixelRepeat;
+  const int32_t dotsPerPixel = repeat >= 0 ? (repeat + 1) * instance->replicate : 1;
+  const size_t pixels = (static_cast<size_t>(coveredDots) + dotsPerPixel - 1) / dotsPerPixel;
+  const size_t pixelBytes =
+      TakesRowPairs(mode)
+          ? 4
+          : static_cast<size_t>(scenario::MakeTestPage(mode, ready.job().row, 1, 1).bytesPerDot);
+
+  const int rows = std::max(c.rowCount, 2);
+  std::vector<ExactBlock> pixelRows, attributeRows;
+  std::vector<GuardedRow> outputRows;
+  for (int r = 0; r < rows; ++r) {
+    pixelRows.emplace_back(pixels * pixelBytes);
+    attributeRows.emplace_back(pixels);
+    for (size_t i = 0; i < pixels; ++i) attributeRows.back().bytes[i] = 0x55;
+    outputRows.emplace_back(static_cast<size_t>(PlanesOf(mode)) * band.planeStride);
+  }
+
+  // Pointer arrays of exactly the entries the mode reads.
+  const size_t rowEntries = static_cast<size_t>(std::max(c.rowCount, 1));
+  std::vector<const uint8_t*> inputs;
+  if (TakesRowPairs(mode)) {
+    inputs = {pixelRows[0].bytes.get(), pixelRows[1].bytes.get(), attributeRows[0].bytes.get(),
+              attributeRows[1].bytes.get()};
+  } else {
+    for (size_t r = 0; r < rowEntries; ++r) inputs.push_back(pixelRows[r].bytes.get());
+  }
+  std::vector<uint8_t*> outputs;
+  for (size_t r = 0; r < rowEntries; ++r) outputs.push_back(outputRows[r].row());
+
+  switch (c.missing) {
+    case Missing::FirstInputRow:
+      inputs[0] = nullptr;
+      break;
+    case Missing::SecondInputRow:
+      inputs[1] = nullptr;
+      break;
+    case Missing::SecondOutputRow:
+      outputs[1] = nullptr;
+      break;
+    case Missing::SecondRowsOfASingleRow:
+      if (TakesRowPairs(mode)) inputs[1] = inputs[3] = nullptr;
+      break;
+    case Missing::AttributeRows:
+      if (TakesRowPairs(mode)) inputs[2] = inputs[3] = nullptr;
+      break;
+    default:
+      break;
+  }
+  const uint8_t* const* inputArray = c.missing == Missing::InputArray ? nullptr : inputs.data();
+  uint8_t* const* outputArray = c.missing == Missing::OutputArray ? nullptr : outputs.data();
+
+  const int32_t rc = Halftone(instance, inputArray, outputArray, band.planeStride, band.bitOffset,
+                              c.count, c.start, c.rowCount, 0, 0, c.reservedArg);
+  EXPECT_EQ(rc, c.expected[EngineOf(mode)]);
+
+  const int writable = WritableRows(mode, c.rowCount, rc, c.missing);
+  for (int r = 0; r < rows; ++r) {
+    ExpectOnlyBandBytesWritten(outputRows[r], band, r < writable, "row " + std::to_string(r + 1));
+  }
+}
+
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, BandCase>>& info) {
+  return "mode" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryMode, HostileBand,
+                         ::testing::Combine(::testing::Values(3, 6, 7, 8, 10, 11),
+                                            ::testing::ValuesIn(kCases)),
+                         CaseName);
+
+}  // namespace
+}  // namespace pzn::reliability
