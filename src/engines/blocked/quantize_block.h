@@ -71,6 +71,17 @@ inline PerDotRule HistoryRule(int32_t base, int32_t penalty, uint32_t history, u
                     splitBottomLeft};
 }
 
+// History masks of the four positions, in BlockPosition order.
+struct HistoryMasks {
+  uint32_t at[4];
+};
+
+inline PerDotRule HistoryRule(int32_t base, int32_t penalty, uint32_t history,
+                              const HistoryMasks& masks, uint8_t forced, bool splitBottomLeft) {
+  return HistoryRule(base, penalty, history, masks.at[kTopLeft], masks.at[kTopRight],
+                     masks.at[kBottomLeft], masks.at[kBottomRight], forced, splitBottomLeft);
+}
+
 // Decides one position of a per-dot pass: a dot when the rule forces it or
 // when the running value x is above the position's threshold. A dot takes
 // a full dot off x. Returns the position's flag, or 0 without a dot.

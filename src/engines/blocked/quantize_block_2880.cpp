@@ -15,20 +15,12 @@ constexpr uint32_t kFullBlock = 4 * kFullDot;
 constexpr uint32_t kPlainPerDotFrom = 8192;
 constexpr uint32_t kPlainPerDotTo = 11520;
 
-struct Masks {
-  uint32_t at[4];
-};
 // Above the drawn boundary the history looks at the last block and part of
 // the one before; below it at the last two blocks and part of the third.
-constexpr Masks kShortMasks{{0x1F, 0x3F, 0x4F, 0xCF}};
-constexpr Masks kLongMasks{{0x1FF, 0x3FF, 0x4FF, 0xCFF}};
-
-PerDotRule RuleFor(int32_t threshold, int32_t penalty, const ChannelState& channel,
-                   const Masks& masks, uint8_t forced, bool splitBottomLeft) {
-  return HistoryRule(threshold, penalty, channel.dotHistory, masks.at[kTopLeft],
-                     masks.at[kTopRight], masks.at[kBottomLeft], masks.at[kBottomRight], forced,
-                     splitBottomLeft);
-}
+constexpr HistoryMasks kShortMasks{{0x1F, 0x3F, 0x4F, 0xCF}};
+constexpr HistoryMasks kLongMasks{{0x1FF, 0x3FF, 0x4FF, 0xCFF}};
+// The same position in the last two blocks.
+constexpr HistoryMasks kByteMasks{{0x11, 0x22, 0x44, 0x88}};
 
 void AddAt(int32_t* e, int32_t column, std::initializer_list<int32_t> offsets, int32_t share) {
   for (int32_t offset : offsets) AddTo(e[column + offset], share);
@@ -214,16 +206,15 @@ void QuantizeHeavy(int level, const BlockValues& values, uint32_t blockSum, int3
                    uint8_t previousFlags) {
   const uint8_t forced = level == kLevelLarge ? uint8_t{0} : previousFlags;
   if (level == kLevelAny && blockSum > kPlainPerDotFrom && blockSum <= kPlainPerDotTo) {
-    PerDot(
-        values, column,
-        HistoryRule(threshold, penalty, channel.dotHistory, 0x11, 0x22, 0x44, 0x88, forced, true),
-        channel);
+    PerDot(values, column,
+           HistoryRule(threshold, penalty, channel.dotHistory, kByteMasks, forced, true), channel);
     return;
   }
   // The history window changes at a boundary drawn per block.
   const uint32_t boundary = static_cast<uint32_t>(((pool & 15) + 21) * 64);
-  const Masks& masks = blockSum > boundary ? kShortMasks : kLongMasks;
-  FormG(values, column, RuleFor(threshold, penalty, channel, masks, forced, false), pool, channel);
+  const HistoryMasks& masks = blockSum > boundary ? kShortMasks : kLongMasks;
+  FormG(values, column, HistoryRule(threshold, penalty, channel.dotHistory, masks, forced, false),
+        pool, channel);
 }
 
 }  // namespace

@@ -19,19 +19,9 @@ constexpr uint32_t kMidHeavyTo = 11520;
 
 constexpr int32_t kRandomThresholdRaise = 1920;
 
-struct Masks {
-  uint32_t at[4];
-};
 // The same position in the last three blocks, or in the last two.
-constexpr Masks kFullMasks{{0x111, 0x222, 0x444, 0x888}};
-constexpr Masks kByteMasks{{0x11, 0x22, 0x44, 0x88}};
-
-PerDotRule RuleFor(int32_t threshold, int32_t penalty, const ChannelState& channel,
-                   const Masks& masks, uint8_t forced, bool splitBottomLeft = false) {
-  return HistoryRule(threshold, penalty, channel.dotHistory, masks.at[kTopLeft],
-                     masks.at[kTopRight], masks.at[kBottomLeft], masks.at[kBottomRight], forced,
-                     splitBottomLeft);
-}
+constexpr HistoryMasks kFullMasks{{0x111, 0x222, 0x444, 0x888}};
+constexpr HistoryMasks kByteMasks{{0x11, 0x22, 0x44, 0x88}};
 
 void Tail(int level, int32_t column, int32_t w, ChannelState& channel) {
   int32_t* e = channel.errors;
@@ -134,7 +124,7 @@ void QuantizeBlockTested(int level, const BlockValues& values, uint32_t blockSum
                          int32_t pool, int32_t penalty, int32_t column, ChannelState& channel) {
   const int32_t w = WrapAdd(IncomingError(column, channel), static_cast<int32_t>(blockSum));
   if (w > threshold) {
-    PerDotRule rule = RuleFor(threshold, penalty, channel, kFullMasks, 0);
+    PerDotRule rule = HistoryRule(threshold, penalty, channel.dotHistory, kFullMasks, 0, false);
     if (level == kLevelAny) {
       if ((pool & 1) != 0) rule.thresholds[kTopLeft] += kRandomThresholdRaise;
       if ((pool & 2) != 0) rule.thresholds[kTopRight] += kRandomThresholdRaise;
@@ -264,28 +254,35 @@ void FormC(const BlockValues& values, int32_t column, const PerDotRule& rule, in
 void QuantizeMid(int level, const BlockValues& values, int32_t threshold, int32_t penalty,
                  int32_t column, ChannelState& channel, uint8_t previousFlags) {
   if (level == kLevelLarge) {
-    FormA(values, column, RuleFor(threshold, penalty, channel, kFullMasks, 0), channel);
+    FormA(values, column, HistoryRule(threshold, penalty, channel.dotHistory, kFullMasks, 0, false),
+          channel);
     return;
   }
   const uint8_t forced = level == kLevelMedium ? previousFlags : uint8_t{0};
-  FormB(values, column, RuleFor(threshold, penalty, channel, kFullMasks, forced), channel);
+  FormB(values, column,
+        HistoryRule(threshold, penalty, channel.dotHistory, kFullMasks, forced, false), channel);
 }
 
 void QuantizeHeavy(int level, const BlockValues& values, uint32_t blockSum, int32_t threshold,
                    int32_t pool, int32_t penalty, int32_t column, ChannelState& channel,
                    uint8_t previousFlags) {
   if (level == kLevelLarge) {
-    FormA(values, column, RuleFor(threshold, penalty, channel, kFullMasks, 0), channel);
+    FormA(values, column, HistoryRule(threshold, penalty, channel.dotHistory, kFullMasks, 0, false),
+          channel);
     return;
   }
   const bool midHeavy = blockSum > kMidHeavyFrom && blockSum <= kMidHeavyTo;
   if (!midHeavy) {
-    FormC(values, column, RuleFor(threshold, penalty, channel, kByteMasks, previousFlags), pool,
-          channel);
+    FormC(values, column,
+          HistoryRule(threshold, penalty, channel.dotHistory, kByteMasks, previousFlags, false),
+          pool, channel);
   } else if (level == kLevelMedium) {
-    FormA(values, column, RuleFor(threshold, penalty, channel, kFullMasks, previousFlags), channel);
+    FormA(values, column,
+          HistoryRule(threshold, penalty, channel.dotHistory, kFullMasks, previousFlags, false),
+          channel);
   } else {
-    PerDot(values, column, RuleFor(threshold, penalty, channel, kByteMasks, previousFlags, true),
+    PerDot(values, column,
+           HistoryRule(threshold, penalty, channel.dotHistory, kByteMasks, previousFlags, true),
            channel);
   }
 }

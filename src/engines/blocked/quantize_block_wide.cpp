@@ -21,22 +21,12 @@ constexpr uint32_t kFullBlock = 4 * kFullDot;
 constexpr uint32_t kShortTopLeftFrom = 6528;
 constexpr uint32_t kShortTopLeftTo = 11520;
 
-struct Masks {
-  uint32_t at[4];
-};
 // The same position in the last three blocks; the top row of the last
 // three blocks at the top-left dot; the last two blocks at the others.
-constexpr Masks kFullMasks{{0x111, 0x222, 0x444, 0x888}};
-constexpr Masks kTopRowMasks{{0x333, 0x222, 0x444, 0x888}};
-constexpr Masks kHeavyMasks{{0x111, 0x22, 0x44, 0x88}};
-constexpr Masks kShortHeavyMasks{{0x11, 0x22, 0x44, 0x88}};
-
-PerDotRule RuleFor(int32_t threshold, int32_t penalty, const ChannelState& channel,
-                   const Masks& masks, uint8_t forced) {
-  return HistoryRule(threshold, penalty, channel.dotHistory, masks.at[kTopLeft],
-                     masks.at[kTopRight], masks.at[kBottomLeft], masks.at[kBottomRight], forced,
-                     false);
-}
+constexpr HistoryMasks kFullMasks{{0x111, 0x222, 0x444, 0x888}};
+constexpr HistoryMasks kTopRowMasks{{0x333, 0x222, 0x444, 0x888}};
+constexpr HistoryMasks kHeavyMasks{{0x111, 0x22, 0x44, 0x88}};
+constexpr HistoryMasks kShortHeavyMasks{{0x11, 0x22, 0x44, 0x88}};
 
 void AddAt(int32_t* e, int32_t column, std::initializer_list<int32_t> offsets, int32_t share) {
   for (int32_t offset : offsets) AddTo(e[column + offset], share);
@@ -160,7 +150,6 @@ void QuantizeLight(int level, uint32_t blockSum, int32_t jittered, int32_t colum
 // Forms D and D': the top-left dot's error reaches down and across, the
 // top-right dot's mostly right.
 struct UpperDots {
-  int32_t x1, x2, x3;
   int32_t q1, h1, s2, e2, o2, q3, h3;
   uint8_t flags;
 };
@@ -170,19 +159,19 @@ UpperDots DecideUpper(const BlockValues& values, int32_t column, const PerDotRul
   const int32_t* e = channel.errors;
   const int32_t i = column;
   UpperDots d{};
-  d.x1 = Sum(values.at[kTopLeft], e[i], channel.carryTop);
-  d.flags |= DecideDot(rule, kTopLeft, d.x1);
-  d.q1 = d.x1 >> 3;
-  d.h1 = d.x1 >> 2;
-  d.x2 = Sum(values.at[kTopRight], d.q1, d.h1, e[i + 1]);
-  d.flags |= DecideDot(rule, kTopRight, d.x2);
-  d.s2 = d.x2 >> 2;
-  d.e2 = d.x2 >> 3;
-  d.o2 = d.x2 >> 4;
-  d.x3 = Sum(d.h1, values.at[kBottomLeft], channel.carryBottom, d.s2);
-  d.flags |= DecideDot(rule, kBottomLeft, d.x3);
-  d.q3 = d.x3 >> 3;
-  d.h3 = d.x3 >> 2;
+  int32_t x1 = Sum(values.at[kTopLeft], e[i], channel.carryTop);
+  d.flags |= DecideDot(rule, kTopLeft, x1);
+  d.q1 = x1 >> 3;
+  d.h1 = x1 >> 2;
+  int32_t x2 = Sum(values.at[kTopRight], d.q1, d.h1, e[i + 1]);
+  d.flags |= DecideDot(rule, kTopRight, x2);
+  d.s2 = x2 >> 2;
+  d.e2 = x2 >> 3;
+  d.o2 = x2 >> 4;
+  int32_t x3 = Sum(d.h1, values.at[kBottomLeft], channel.carryBottom, d.s2);
+  d.flags |= DecideDot(rule, kBottomLeft, x3);
+  d.q3 = x3 >> 3;
+  d.h3 = x3 >> 2;
   return d;
 }
 
@@ -303,16 +292,20 @@ void QuantizeAnyDot(const BlockValues& values, uint32_t blockSum, int32_t thresh
       Tail(column, w, channel);
       return;
     }
-    FormD(values, column, RuleFor(jittered, penalty, channel, kTopRowMasks, 0), channel);
+    FormD(values, column,
+          HistoryRule(jittered, penalty, channel.dotHistory, kTopRowMasks, 0, false), channel);
   } else if (blockSum <= kPrimedLimit) {
-    FormDPrime(values, column, RuleFor(threshold, penalty, channel, kTopRowMasks, 0), channel);
+    FormDPrime(values, column,
+               HistoryRule(threshold, penalty, channel.dotHistory, kTopRowMasks, 0, false),
+               channel);
   } else if (blockSum <= kMidLimit) {
-    FormE(values, column, RuleFor(threshold, penalty, channel, kFullMasks, 0), pool, channel);
+    FormE(values, column, HistoryRule(threshold, penalty, channel.dotHistory, kFullMasks, 0, false),
+          pool, channel);
   } else {
     const bool shortTopLeft = blockSum > kShortTopLeftFrom && blockSum <= kShortTopLeftTo;
     FormF(values, column,
-          RuleFor(threshold, penalty, channel, shortTopLeft ? kShortHeavyMasks : kHeavyMasks,
-                  previousFlags),
+          HistoryRule(threshold, penalty, channel.dotHistory,
+                      shortTopLeft ? kShortHeavyMasks : kHeavyMasks, previousFlags, false),
           channel);
   }
 }
@@ -326,8 +319,9 @@ void QuantizeLargeOrMedium(int level, const BlockValues& values, uint32_t blockS
     return;
   }
   const uint8_t forced = level == kLevelMedium ? previousFlags : uint8_t{0};
-  const Masks& masks = blockSum <= kMidLimit ? kFullMasks : kHeavyMasks;
-  PerDot(values, column, RuleFor(threshold, penalty, channel, masks, forced), channel);
+  const HistoryMasks& masks = blockSum <= kMidLimit ? kFullMasks : kHeavyMasks;
+  PerDot(values, column, HistoryRule(threshold, penalty, channel.dotHistory, masks, forced, false),
+         channel);
 }
 
 }  // namespace

@@ -66,7 +66,8 @@ const uint16_t* MatrixRow(const HalftoneInstance& in, int32_t row) {
 // both lie in neighbouring grid nodes.
 class AmountLookup {
  public:
-  explicit AmountLookup(const HalftoneInstance& in) : in_(in), nodeWeights_(NodeWeightTable(in)) {}
+  explicit AmountLookup(const HalftoneInstance& in)
+      : grids_{in.luts[0].gridData, in.luts[1].gridData}, nodeWeights_(NodeWeightTable(in)) {}
 
   void Look(const uint8_t component[kAxes], uint8_t attribute, uint32_t ditherIndex, bool oddCell,
             uint32_t amount[kPlanes]) {
@@ -79,9 +80,9 @@ class AmountLookup {
       if (step < -1 || step > 1) nearPrevious = false;
       previousNode_[axis] = node[axis];
     }
-    const CmLut& lut = in_.luts[attribute == kFirstGridAttribute ? 0 : 1];
-    const uint8_t* gridNode = lut.gridData + kPixelBytes * (kGridNodes * kGridNodes * node[0] +
-                                                            kGridNodes * node[1] + node[2]);
+    const uint8_t* grid = grids_[attribute == kFirstGridAttribute ? 0 : 1];
+    const uint8_t* gridNode =
+        grid + kPixelBytes * (kGridNodes * kGridNodes * node[0] + kGridNodes * node[1] + node[2]);
     const uint32_t rounding = oddCell ? 0 : 1;
     for (int k = 0; k < kPlanes; ++k) {
       amount[k] = nearPrevious ? (gridNode[k] + previous_[k] + rounding) >> 1 : gridNode[k];
@@ -91,7 +92,9 @@ class AmountLookup {
   }
 
  private:
-  const HalftoneInstance& in_;
+  // Held here rather than read through the instance per dot: the error
+  // stores of the row could alias it and force a reload.
+  const uint8_t* grids_[2];
   const uint8_t* nodeWeights_;
   bool havePrevious_ = false;
   int previousNode_[kAxes] = {};

@@ -48,7 +48,7 @@ class DoubledResolutionBand : public ::testing::TestWithParam<Resolution> {
  protected:
   // Runs `rows` rows (in pairs) of uniform pixels through a fresh mode-7
   // instance; returns the output rows of every pair.
-  std::vector<uint8_t> RunPage(const SourceTable& table, int32_t rows) {
+  std::vector<uint8_t> RunPage(const SourceTable& table, int32_t rows, int32_t count = kDots) {
     HalftoneParams params = BlockedParams(2);
     params.hRes = GetParam().hRes;
     params.vRes = GetParam().vRes;
@@ -64,7 +64,7 @@ class DoubledResolutionBand : public ::testing::TestWithParam<Resolution> {
       std::vector<uint8_t> planes[2] = {std::vector<uint8_t>(7 * kPlaneStride, kGuard),
                                         std::vector<uint8_t>(7 * kPlaneStride, kGuard)};
       uint8_t* outputs[2] = {planes[0].data(), planes[1].data()};
-      EXPECT_EQ(Halftone(ht.instance, inputs, outputs, kPlaneStride, 0, kDots, 0, 2, row, 0, 0),
+      EXPECT_EQ(Halftone(ht.instance, inputs, outputs, kPlaneStride, 0, count, 0, 2, row, 0, 0),
                 RC_OK);
       for (const auto& plane : planes) page.insert(page.end(), plane.begin(), plane.end());
     }
@@ -75,6 +75,21 @@ class DoubledResolutionBand : public ::testing::TestWithParam<Resolution> {
 TEST_P(DoubledResolutionBand, FullInkPrintsLargeDotsAndNoInkNone) {
   for (uint8_t level : {uint8_t{255}, uint8_t{0}}) {
     const std::vector<uint8_t> page = RunPage(UniformTable(level), 4);
+    for (size_t plane = 0; plane < page.size() / kPlaneStride; ++plane) {
+      for (size_t byte = 0; byte < kPlaneStride; ++byte) {
+        const uint8_t band = level == 255 ? 0xFF : 0x00;
+        EXPECT_EQ(page[plane * kPlaneStride + byte], byte < kDots / 4 ? band : kGuard)
+            << "level " << int{level} << " plane " << plane << " byte " << byte;
+      }
+    }
+  }
+}
+
+TEST_P(DoubledResolutionBand, OddCountMergesTheLastDot) {
+  // 127 dots: the last one comes from the two-dot scratch band, whose
+  // filler dot (a pixel of the same uniform table) fills slot 3 of byte 31.
+  for (uint8_t level : {uint8_t{255}, uint8_t{0}}) {
+    const std::vector<uint8_t> page = RunPage(UniformTable(level), 2, kDots - 1);
     for (size_t plane = 0; plane < page.size() / kPlaneStride; ++plane) {
       for (size_t byte = 0; byte < kPlaneStride; ++byte) {
         const uint8_t band = level == 255 ? 0xFF : 0x00;
