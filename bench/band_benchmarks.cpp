@@ -56,7 +56,7 @@ void RunBands(benchmark::State& state, scenario::ResourceStore& store,
 }
 
 void RunBaseline(benchmark::State& state, int width, Content content) {
-  const BandImage image = MakeBandImage(content, width, PixelLayout{});
+  const BandImage& image = SharedBandImage(content, width, PixelLayout{});
   FloydSteinberg diffusion(width);
   std::vector<uint8_t> bits(static_cast<size_t>(width + 7) / 8);
   int row = 0;

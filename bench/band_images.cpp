@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
+#include <tuple>
 
 namespace pzn::bench {
 namespace {
@@ -74,6 +76,15 @@ BandImage MakeBandImage(Content content, int width, const PixelLayout& layout) {
     image.rows.push_back(std::move(row));
   }
   return image;
+}
+
+const BandImage& SharedBandImage(Content content, int width, const PixelLayout& layout) {
+  using Key = std::tuple<Content, int, int, int, bool>;
+  static std::map<Key, BandImage> made;
+  const Key key{content, width, layout.bytesPerDot, layout.inkComponents, layout.whiteIsFull};
+  auto found = made.find(key);
+  if (found == made.end()) found = made.emplace(key, MakeBandImage(content, width, layout)).first;
+  return found->second;
 }
 
 }  // namespace pzn::bench

@@ -28,4 +28,8 @@ constexpr int kImageRows = 64;
 
 BandImage MakeBandImage(Content content, int width, const PixelLayout& layout);
 
+// The same page, made once per program run: the benchmarks set up their
+// jobs many times over, and the page takes longer to make than to band.
+const BandImage& SharedBandImage(Content content, int width, const PixelLayout& layout);
+
 }  // namespace pzn::bench

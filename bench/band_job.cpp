@@ -26,7 +26,7 @@ int PlanesOf(int mode) { return mode == 7 || mode == 8 ? 7 : (mode == 10 ? 4 : 1
 BandJob::BandJob(scenario::ResourceStore& store, const scenario::ProfileRow& row, int mode,
                  Content content)
     : mode_(mode),
-      image_(MakeBandImage(content, A4Width(row.hRes), LayoutOf(mode, row))),
+      image_(SharedBandImage(content, A4Width(row.hRes), LayoutOf(mode, row))),
       attributes_(static_cast<size_t>(image_.width) * 2, 0x55),
       planeStride_((image_.width * row.bits + 7) / 8 + 4),
       output_(kBandRows, std::vector<uint8_t>(static_cast<size_t>(PlanesOf(mode)) * planeStride_)) {

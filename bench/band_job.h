@@ -53,7 +53,7 @@ class BandJob {
   std::string failure_;
   CmInstance* cm_ = nullptr;
   HalftoneInstance* instance_ = nullptr;
-  BandImage image_;
+  const BandImage& image_;
   std::vector<uint8_t> attributes_;
   int planeStride_ = 0;
   std::vector<std::vector<uint8_t>> output_;

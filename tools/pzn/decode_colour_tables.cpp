@@ -43,6 +43,20 @@ void CheckCount(int count, size_t at, const std::string& what) {
   }
 }
 
+// A tag as text, bytes outside printable ASCII as \xNN.
+std::string Printable(const Bytes& tag) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (uint8_t c : tag) {
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      out += std::string("\\x") + kHex[c >> 4] + kHex[c & 15];
+    }
+  }
+  return out;
+}
+
 struct Entry {
   std::string tag;
   uint32_t offset;
@@ -57,7 +71,7 @@ std::vector<Entry> ReadDirectory(const ByteReader& r) {
     const size_t at = 24 + 8 * static_cast<size_t>(i);
     const Bytes tag = r.Bytes(at, 4, "tag of directory entry " + std::to_string(i));
     const uint32_t offset = r.U32(at + 4, "offset of directory entry " + std::to_string(i));
-    const std::string name(tag.begin(), tag.end());
+    const std::string name = Printable(tag);
     r.Need(offset, 4, "chunk \"" + name + "\" (directory entry " + std::to_string(i) + ")");
     entries.push_back({name, offset});
   }
