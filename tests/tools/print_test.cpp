@@ -201,6 +201,22 @@ TEST_F(PrintCommand, SolidColoursPrintTheirInkOnly) {
   }
 }
 
+// The bar is drawn only on a terminal; `script` gives the program one.
+TEST_F(PrintCommand, ProgressBarOnlyOnATerminal) {
+  const ToolResult plain = Run({"print", Path("chart.png").string(), "-o", Path("plain").string()});
+  ASSERT_EQ(plain.exitCode, 0) << plain.err;
+  EXPECT_EQ(plain.err, "");
+  if (!fs::exists("/usr/bin/script")) GTEST_SKIP() << "no script(1) to provide a terminal";
+  const std::string command = Quote(PZN_TOOL) + " print " + Quote(Path("chart.png").string()) +
+                              " -o " + Quote(Path("tty").string());
+  const std::string run =
+      "/usr/bin/script -qec " + Quote(command) + " /dev/null >" + Quote(Path("tty.txt").string());
+  ASSERT_EQ(std::system(run.c_str()), 0);
+  const std::string shown = ReadText(Path("tty.txt"));
+  EXPECT_NE(shown.find("] 100%"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("[#"), std::string::npos) << shown;
+}
+
 TEST_F(PrintCommand, GrayImagesGoToTheSingleInkEngines) {
   image::WritePnm(Path("gray.pgm").string(), Solid(40, 30, ColourSpace::kGray, {0}));
   const ToolResult r = Run({"print", Path("gray.pgm").string(), "-o", Path("out").string()});

@@ -12,6 +12,7 @@
 #include "image/preview.h"
 #include "pzn/command_error.h"
 #include "pzn/decoders.h"
+#include "pzn/page_bands.h"
 
 namespace pzn::cli {
 namespace {
@@ -20,7 +21,6 @@ using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
 constexpr int kLargestPreview = 1200;
-constexpr uint8_t kPlainAttribute = 0x55;
 
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -190,55 +190,16 @@ json PrintPage(const Profile& profile, const PrintSettings& settings, const std:
   timings["halftone_setup"] = MillisecondsSince(step);
 
   step = Clock::now();
-  image::DotPlanes dots;
-  dots.width = width;
-  dots.height = height;
-  dots.planes = scenario::PlanesOf(chosen.mode);
-  dots.bits = row.bits;
-  // Four spare bytes per plane take the filler dot an odd band writes past its end.
-  dots.planeStride = (width * row.bits + 7) / 8 + 4;
-  dots.rows.assign(height,
-                   std::vector<uint8_t>(static_cast<size_t>(dots.planes) * dots.planeStride));
-  const bool paired = scenario::PairedRows(chosen.mode);
-  const int bandRows = paired ? 2 : 4;
-  const int bytesPerDot = input.channels();
-  std::vector<int> sourceColumn(width);
-  for (int x = 0; x < width; ++x) {
-    sourceColumn[x] = static_cast<int>(int64_t{x} * picture.width / width);
+  const PageResult page =
+      HalftonePage(halftone.get(), chosen.mode, row.bits, input, width, height, progress);
+  if (page.rc != RC_OK) {
+    throw CommandError("Halftone returned " + std::string(scenario::ResultName(page.rc)) +
+                       " for mode " + std::to_string(chosen.mode) + " at " + Resolution(row) +
+                       ", rows " + std::to_string(page.failedRow) + " to " +
+                       std::to_string(page.failedRow + page.failedRows - 1) +
+                       (page.rc == RC_UNSUPPORTED ? " (the engine does not serve this case)" : ""));
   }
-  std::vector<std::vector<uint8_t>> bandInput(
-      bandRows, std::vector<uint8_t>(static_cast<size_t>(width) * bytesPerDot));
-  const std::vector<uint8_t> attributes(width, kPlainAttribute);
-  for (int y = 0; y < height; y += bandRows) {
-    const int rows = std::min(bandRows, height - y);
-    for (int i = 0; i < rows; ++i) {
-      const int sourceRow = static_cast<int>(int64_t{y + i} * picture.height / height);
-      for (int x = 0; x < width; ++x) {
-        std::copy_n(input.At(sourceColumn[x], sourceRow), bytesPerDot,
-                    &bandInput[i][static_cast<size_t>(x) * bytesPerDot]);
-      }
-    }
-    const uint8_t* inputs[4] = {};
-    uint8_t* outputs[4] = {};
-    if (paired) {
-      inputs[0] = bandInput[0].data();
-      inputs[1] = rows > 1 ? bandInput[1].data() : nullptr;
-      inputs[2] = attributes.data();
-      inputs[3] = attributes.data();
-    } else {
-      for (int i = 0; i < rows; ++i) inputs[i] = bandInput[i].data();
-    }
-    for (int i = 0; i < rows; ++i) outputs[i] = dots.rows[y + i].data();
-    const int32_t rc =
-        Halftone(halftone.get(), inputs, outputs, dots.planeStride, 0, width, 0, rows, y, 0, 0);
-    if (rc != RC_OK) {
-      throw CommandError("Halftone returned " + std::string(scenario::ResultName(rc)) +
-                         " for mode " + std::to_string(chosen.mode) + " at " + Resolution(row) +
-                         ", rows " + std::to_string(y) + " to " + std::to_string(y + rows - 1) +
-                         (rc == RC_UNSUPPORTED ? " (the engine does not serve this case)" : ""));
-    }
-    progress.Advance(rows);
-  }
+  const image::DotPlanes& dots = page.dots;
   const int32_t deleted = HalftoneDelete(halftone.release());
   if (deleted != RC_OK) ReportFailure("HalftoneDelete", deleted, -1, false, store);
   timings["halftoning"] = MillisecondsSince(step);
@@ -305,7 +266,7 @@ json PrintPage(const Profile& profile, const PrintSettings& settings, const std:
                      {"inches_wide", static_cast<double>(width) / row.hRes},
                      {"inches_high", static_cast<double>(height) / row.vRes},
                      {"plane_stride", dots.planeStride},
-                     {"band_rows", bandRows}};
+                     {"band_rows", BandRows(chosen.mode)}};
   job["inks"] = inks;
   job["planes"] = planes;
   job["preview"] = {{"file", "preview.png"}, {"width", previewWidth}, {"height", previewHeight}};
