@@ -19,13 +19,8 @@ constexpr int kPageWidth = 128;
 constexpr int kPageHeight = 16;
 
 std::vector<JobSpec> OneJobPerModeAndInkControl() {
-  return {{3, 720, 720},
-          {6, 1440, 720},
-          {7, 720, 720},
-          {8, 1440, 720},
-          {10, 360, 360},
-          {11, 720, 360},
-          {7, 720, 720, JobSpec::Inks::Single}};
+  return {{3, 720, 720},  {6, 1440, 720}, {7, 720, 720},  {7, 2880, 720},
+          {8, 1440, 720}, {10, 360, 360}, {11, 720, 360}, {7, 720, 720, JobSpec::Inks::Single}};
 }
 
 // The digest of one page: the finished colour table, every result and every
