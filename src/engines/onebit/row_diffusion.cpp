@@ -74,8 +74,7 @@ void DiffuseRow(const RowContext& row) {
     const int32_t node = (matrixCell & 0xFE) >= lowerWeight ? lowerNode + 1 : lowerNode;
     int32_t u = blackLevels[node];
 
-    // Selects rather than branches: whether neighbouring nodes follow each
-    // other is close to random in dithered areas.
+    // One unsigned test: the node differs from the previous one by at most 1.
     const bool nearPrevious = static_cast<uint32_t>(node - previousNode + 1) <= 2u;
     const int32_t smoothed = (smoothing >> 1) + u;
     smoothing = nearPrevious ? smoothed : 2 * u;

@@ -5,79 +5,34 @@
 #include <map>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "engines/blocked/quantize_block_2880.h"
+#include "engines/blocked/quantize_fixture.h"
 #include "engines/blocked/tables.h"
 #include "engines/blocked/two_bit_frame.h"
 
 namespace pzn::blocked {
 namespace {
 
-constexpr int32_t kColumn = 40;
+using testing::Even;
 
-// One channel over a zeroed error row, with every threshold at one value.
-class Quantize2880Test : public ::testing::Test {
+class Quantize2880Test : public testing::QuantizerTest<QuantizeBlock2880> {
  protected:
-  Quantize2880Test() : row_(200, 0) {
-    Reset();
-    SetThresholds(1000);
-  }
-
-  void Reset() {
-    row_.assign(row_.size(), 0);
-    channel_ = FreshChannel(row_.data() + 60, kInkPresenceTop2880);
-  }
-  void SetThresholds(int16_t value) {
-    for (int16_t& t : thresholds_) t = value;
-  }
-  int32_t& E(int32_t offset) { return channel_.errors[kColumn + offset]; }
-
-  void Run(int level, BlockValues values, int32_t pool, uint8_t previousFlags = 0,
-           int32_t penalty = 384) {
-    QuantizeBlock2880(level, values, pool, penalty, thresholds_, kColumn, channel_, previousFlags);
-  }
-
-  // The cells from i - 20 to i + 20 that differ from `expected` (absent
-  // offsets expect 0), as "offset: value" text.
-  std::string CellsApartFrom(const std::map<int32_t, int32_t>& expected) {
-    std::string apart;
-    for (int32_t offset = -20; offset <= 20; ++offset) {
-      const auto found = expected.find(offset);
-      const int32_t want = found == expected.end() ? 0 : found->second;
-      if (E(offset) != want)
-        apart += std::to_string(offset) + ": " + std::to_string(E(offset)) + " ";
-    }
-    return apart;
-  }
-
-  // Error held by the row, the carries and the pending cells.
-  int32_t Held() const {
-    int32_t total = channel_.carryTop + channel_.carryBottom + channel_.pending0 +
-                    channel_.pending1 + channel_.pending2;
-    for (int32_t cell : row_) total += cell;
-    return total;
-  }
-
-  std::vector<int32_t> row_;
-  ChannelState channel_;
-  int16_t thresholds_[256];
+  Quantize2880Test() : QuantizerTest(kInkPresenceTop2880, 384) {}
 };
-
-BlockValues Even(int32_t value) { return BlockValues{{value, value, value, value}}; }
 
 TEST_F(Quantize2880Test, BlankBlocksPassErrorOnThroughTwelveBlocksThenDrop) {
   for (bool inkedFirst : {false, true}) {
     Reset();
     int32_t column = 20;
     if (inkedFirst) {
-      QuantizeBlock2880(kLevelLarge, Even(25), 0, 384, thresholds_, column, channel_, 0);
+      RunAt(column, kLevelLarge, Even(25), 0);
       EXPECT_EQ(channel_.inkPresence, 3072);
     }
     for (int blank = 1; blank <= 14; ++blank) {
       column += 2;
       channel_.errors[column] = 800;
-      QuantizeBlock2880(kLevelLarge, Even(0), 0, 384, thresholds_, column, channel_, 0);
+      RunAt(column, kLevelLarge, Even(0), 0);
       if (blank <= 12) {
         EXPECT_GE(channel_.carryTop, 100) << "blank block " << blank;
       } else {

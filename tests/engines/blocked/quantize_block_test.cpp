@@ -2,53 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
-
+#include "engines/blocked/quantize_fixture.h"
 #include "engines/blocked/tables.h"
 
 namespace pzn::blocked {
 namespace {
 
-constexpr int32_t kColumn = 30;
+using testing::Even;
 
-// One channel over a zeroed error row, with every threshold at one value.
-class QuantizeBlockTest : public ::testing::Test {
+class QuantizeBlockTest : public testing::QuantizerTest<QuantizeBlock> {
  protected:
-  QuantizeBlockTest() : row_(120, 0), channel_(FreshChannel(row_.data() + 40, 16)) {
-    SetThresholds(1000);
-  }
-
-  void SetThresholds(int16_t value) {
-    for (int16_t& t : thresholds_) t = value;
-  }
-  int32_t& E(int32_t offset) { return channel_.errors[kColumn + offset]; }
-
-  void Run(int level, BlockValues values, int32_t pool, int32_t penalty = 192,
-           uint8_t previousFlags = 0) {
-    QuantizeBlock(level, values, pool, penalty, thresholds_, kColumn, channel_, previousFlags);
-  }
-
-  // Every share of error the block handed on: cells, carries and pending.
-  int32_t HandedOn() const {
-    int32_t total = channel_.carryTop + channel_.carryBottom + channel_.pending0 +
-                    channel_.pending1 + channel_.pending2;
-    for (int32_t cell : row_) total += cell;
-    return total;
-  }
-
-  std::vector<int32_t> row_;
-  ChannelState channel_;
-  int16_t thresholds_[256];
+  QuantizeBlockTest() : QuantizerTest(16, 192) {}
 };
-
-BlockValues Even(int32_t value) { return BlockValues{{value, value, value, value}}; }
 
 TEST_F(QuantizeBlockTest, LightBlockWithoutDotPassesQuartersOn) {
   // Level 0, m = 100 with no error: T = blockThresholds[1] = 484, and
   // w = 100 is not above 484 + (e & 15) x 4 for any pool value.
   for (int32_t pool : {0, 15, 0x7FFF}) {
-    row_.assign(row_.size(), 0);
-    channel_ = FreshChannel(row_.data() + 40, 16);
+    Reset();
     thresholds_[1] = 484;
     Run(kLevelLarge, Even(25), pool);
     EXPECT_EQ(channel_.flags, 0);
@@ -64,11 +35,11 @@ TEST_F(QuantizeBlockTest, LightBlockWithoutDotPassesQuartersOn) {
 }
 
 TEST_F(QuantizeBlockTest, BlankBlocksPassErrorOnForFiveBlocksThenDrop) {
-  QuantizeBlock(kLevelLarge, Even(25), 0, 192, thresholds_, 20, channel_, 0);
+  RunAt(20, kLevelLarge, Even(25), 0);
   for (int blank = 1; blank <= 6; ++blank) {
     const int32_t column = 20 + 2 * blank;
     channel_.errors[column] = 400;
-    QuantizeBlock(kLevelLarge, Even(0), 0, 192, thresholds_, column, channel_, 0);
+    RunAt(column, kLevelLarge, Even(0), 0);
     if (blank <= 5) {
       EXPECT_GE(channel_.carryTop, 100) << "blank block " << blank;
     } else {
@@ -124,7 +95,7 @@ TEST_F(QuantizeBlockTest, SingleDotPositionOfLightBlocks) {
       {kLevelAny, 3, kFlagBottomRight},
   };
   for (const SingleDotCase& c : cases) {
-    channel_ = FreshChannel(row_.data() + 40, 16);
+    ResetChannel();
     Run(c.level, Even(50), c.pool);
     EXPECT_EQ(channel_.flags, c.dot) << "level " << c.level << " pool " << c.pool;
   }
@@ -158,8 +129,7 @@ TEST_F(QuantizeBlockTest, LighterSingleDotsSpreadFurther) {
   EXPECT_EQ(channel_.carryBottom, 0);
   EXPECT_EQ(channel_.pending1, -218);
 
-  row_.assign(row_.size(), 0);
-  channel_ = FreshChannel(row_.data() + 40, 16);
+  Reset();
   E(0) = 500;
   Run(kLevelLarge, Even(10), 0);  // m = 40: w = -3540, c = -222, c >> 1 = -111
   EXPECT_EQ(E(-9), -111);
@@ -168,7 +138,7 @@ TEST_F(QuantizeBlockTest, LighterSingleDotsSpreadFurther) {
   EXPECT_EQ(channel_.pending1, 0);
   // The 500 still in E[i] plus shares of w = -3540: five of c, five of
   // a = -443 and two of c >> 1 (w up to the shifts' rounding).
-  EXPECT_EQ(HandedOn(), 500 + 5 * -222 + 5 * -443 + 2 * -111);
+  EXPECT_EQ(Held(), 500 + 5 * -222 + 5 * -443 + 2 * -111);
 }
 
 TEST_F(QuantizeBlockTest, MidLightBlockSpreadsAndLevelTwoKeepsTheTotal) {
@@ -189,8 +159,7 @@ TEST_F(QuantizeBlockTest, MidLightBlockSpreadsAndLevelTwoKeepsTheTotal) {
       {kLevelAny, 175, 1, kFlagTopRight, false},        // m = 700, no move
   };
   for (const Case& c : cases) {
-    row_.assign(row_.size(), 0);
-    channel_ = FreshChannel(row_.data() + 40, 16);
+    Reset();
     Run(c.level, Even(c.value), c.pool);
     EXPECT_EQ(channel_.flags, c.dot);
     const int32_t w = 4 * c.value - kFullDot;
@@ -203,7 +172,7 @@ TEST_F(QuantizeBlockTest, MidLightBlockSpreadsAndLevelTwoKeepsTheTotal) {
     EXPECT_EQ(channel_.carryTop, quarter);
     EXPECT_EQ(channel_.pending2, eighth);
     const int32_t base = 2 * sixteenth + 3 * eighth + 2 * quarter;
-    EXPECT_EQ(HandedOn(), c.extraShares ? base + 2 * sixteenth : base)
+    EXPECT_EQ(Held(), c.extraShares ? base + 2 * sixteenth : base)
         << "level " << c.level << " m " << 4 * c.value;
     const bool moved = c.level == kLevelAny && (4 * c.value <= 576 || c.dot == kFlagTopLeft);
     EXPECT_EQ(E(6), moved || c.extraShares ? sixteenth : 0);
@@ -237,8 +206,7 @@ TEST_F(QuantizeBlockTest, BlockTestedClassRaisesLevelTwoThresholdsAtRandom) {
   };
   for (const Case& c : {Case{kLevelLarge, 1, true}, Case{kLevelAny, 0, true},
                         Case{kLevelAny, 2, true}, Case{kLevelAny, 1, false}}) {
-    row_.assign(row_.size(), 0);
-    channel_ = FreshChannel(row_.data() + 40, 16);
+    Reset();
     Run(c.level, values, c.pool);
     EXPECT_EQ((channel_.flags & kFlagTopLeft) != 0, c.topLeftDot)
         << "level " << c.level << " pool " << c.pool;
@@ -276,9 +244,8 @@ TEST_F(QuantizeBlockTest, ForcingFollowsTheLevelBefore) {
       {kLevelLarge, heavy, false}, {kLevelMedium, heavy, true}, {kLevelAny, heavy, true},
   };
   for (const Case& c : cases) {
-    row_.assign(row_.size(), 0);
-    channel_ = FreshChannel(row_.data() + 40, 16);
-    Run(c.level, c.values, 0, 192, kFlagTopLeft);
+    Reset();
+    Run(c.level, c.values, 0, kFlagTopLeft);
     EXPECT_EQ((channel_.flags & kFlagTopLeft) != 0, c.forced)
         << "level " << c.level << " m " << BlockSum(c.values);
   }
@@ -286,7 +253,7 @@ TEST_F(QuantizeBlockTest, ForcingFollowsTheLevelBefore) {
 
 TEST_F(QuantizeBlockTest, ForcedDotIsCountedWithoutATest) {
   SetThresholds(800);
-  Run(kLevelMedium, BlockValues{{0, 500, 500, 500}}, 0, 192, kFlagTopLeft);
+  Run(kLevelMedium, BlockValues{{0, 500, 500, 500}}, 0, kFlagTopLeft);
   // TL: x = 0, forced, -4080: q1 = -1020, h = -1530. TR: x = -1030,
   // q2 = -258. BL: x = -1288, q3 = -322. BR: x = 500 - 322 - 1020 - 258 =
   // -1100, q4 = -275.
@@ -317,10 +284,9 @@ TEST_F(QuantizeBlockTest, HistoryPenaltyLooksBackByPositionMask) {
       {kLevelMedium, {{900, 4000, 4000, 0}}, 0x100, kFlagTopLeft, false},
   };
   for (const Case& c : cases) {
-    row_.assign(row_.size(), 0);
-    channel_ = FreshChannel(row_.data() + 40, 16);
+    Reset();
     channel_.dotHistory = c.history;
-    Run(c.level, c.values, 0, 192);
+    Run(c.level, c.values, 0);
     EXPECT_EQ((channel_.flags & c.position) != 0, c.dot)
         << "level " << c.level << " history " << c.history;
     EXPECT_EQ(channel_.dotHistory, (c.history << 4) | channel_.flags);
@@ -341,8 +307,7 @@ TEST_F(QuantizeBlockTest, LevelTwoSplitsTheBottomLeftErrorOfHeavyBlocks) {
   EXPECT_EQ(channel_.pending2, -22);
   EXPECT_EQ(channel_.carryBottom, -28 - 22);
 
-  row_.assign(row_.size(), 0);
-  channel_ = FreshChannel(row_.data() + 40, 16);
+  Reset();
   Run(kLevelMedium, values, 0);
   // No split: BR: x = -35 - 20 - 28 = -83, q4 = -21.
   EXPECT_EQ(E(-1), -35);
@@ -358,7 +323,7 @@ TEST_F(QuantizeBlockTest, SumsBeyondAFullBlockUseTheLastThreshold) {
   EXPECT_EQ(BlockThreshold(thresholds_, 0xFFFFFFF0u), 3000);
   Run(kLevelLarge, Even(5000), 0);  // m = 20000
   EXPECT_EQ(channel_.flags, kAllFlags);
-  channel_ = FreshChannel(row_.data() + 40, 16);
+  ResetChannel();
   Run(kLevelLarge, Even(-100), 0);  // a negative sum compares as a large one
   EXPECT_EQ(channel_.flags, 0);
 }

@@ -2,52 +2,20 @@
 
 #include <bit>
 #include <random>
-#include <vector>
 
 #include "engines/blocked/quantize_block_tall.h"
+#include "engines/blocked/quantize_fixture.h"
 #include "engines/blocked/tables.h"
 
 namespace pzn::blocked {
 namespace {
 
-constexpr int32_t kColumn = 40;
+using testing::Even;
 
-// One channel over a zeroed error row, with every threshold at one value.
-class QuantizeTallTest : public ::testing::Test {
+class QuantizeTallTest : public testing::QuantizerTest<QuantizeBlockTall> {
  protected:
-  QuantizeTallTest() : row_(200, 0) {
-    Reset();
-    SetThresholds(1000);
-  }
-
-  void Reset() {
-    row_.assign(row_.size(), 0);
-    channel_ = FreshChannel(row_.data() + 60, kTallInkPresenceTop);
-  }
-  void SetThresholds(int16_t value) {
-    for (int16_t& t : thresholds_) t = value;
-  }
-  int32_t& E(int32_t offset) { return channel_.errors[kColumn + offset]; }
-
-  void Run(int level, BlockValues values, int32_t pool, uint8_t previousFlags = 0,
-           int32_t penalty = 192) {
-    QuantizeBlockTall(level, values, pool, penalty, thresholds_, kColumn, channel_, previousFlags);
-  }
-
-  // Error held by the row, the carries and the pending cells.
-  int32_t Held() const {
-    int32_t total = channel_.carryTop + channel_.carryBottom + channel_.pending0 +
-                    channel_.pending1 + channel_.pending2;
-    for (int32_t cell : row_) total += cell;
-    return total;
-  }
-
-  std::vector<int32_t> row_;
-  ChannelState channel_;
-  int16_t thresholds_[256];
+  QuantizeTallTest() : QuantizerTest(kTallInkPresenceTop, 192) {}
 };
-
-BlockValues Even(int32_t value) { return BlockValues{{value, value, value, value}}; }
 
 TEST_F(QuantizeTallTest, BlankBlocksPassErrorOnThroughFourBlocksThenDrop) {
   for (bool inkedFirst : {false, true}) {
@@ -55,13 +23,13 @@ TEST_F(QuantizeTallTest, BlankBlocksPassErrorOnThroughFourBlocksThenDrop) {
     int32_t column = 20;
     if (inkedFirst) {
       // m = 100 stays below the thresholds: no dot, and Q = (8 >> 1) | 8.
-      QuantizeBlockTall(kLevelLarge, Even(25), 0, 192, thresholds_, column, channel_, 0);
+      RunAt(column, kLevelLarge, Even(25), 0);
       EXPECT_EQ(channel_.inkPresence, 12);
     }
     for (int blank = 1; blank <= 6; ++blank) {
       column += 2;
       channel_.errors[column] = 800;
-      QuantizeBlockTall(kLevelLarge, Even(0), 0, 192, thresholds_, column, channel_, 0);
+      RunAt(column, kLevelLarge, Even(0), 0);
       if (blank <= 4) {
         EXPECT_GE(channel_.carryTop, 100) << "blank block " << blank;
       } else {

@@ -4,78 +4,33 @@
 #include <map>
 #include <random>
 #include <string>
-#include <vector>
 
 #include "engines/blocked/quantize_block_wide.h"
+#include "engines/blocked/quantize_fixture.h"
 #include "engines/blocked/tables.h"
 
 namespace pzn::blocked {
 namespace {
 
-constexpr int32_t kColumn = 40;
+using testing::Even;
 
-// One channel over a zeroed error row, with every threshold at one value.
-class QuantizeWideTest : public ::testing::Test {
+class QuantizeWideTest : public testing::QuantizerTest<QuantizeBlockWide> {
  protected:
-  QuantizeWideTest() : row_(200, 0) {
-    Reset();
-    SetThresholds(1000);
-  }
-
-  void Reset() {
-    row_.assign(row_.size(), 0);
-    channel_ = FreshChannel(row_.data() + 60, kWideInkPresenceTop);
-  }
-  void SetThresholds(int16_t value) {
-    for (int16_t& t : thresholds_) t = value;
-  }
-  int32_t& E(int32_t offset) { return channel_.errors[kColumn + offset]; }
-
-  void Run(int level, BlockValues values, int32_t pool, uint8_t previousFlags = 0,
-           int32_t penalty = 192) {
-    QuantizeBlockWide(level, values, pool, penalty, thresholds_, kColumn, channel_, previousFlags);
-  }
-
-  // The cells from i - 13 to i + 18 that differ from `expected` (absent
-  // offsets expect 0), as "offset: value" text.
-  std::string CellsApartFrom(const std::map<int32_t, int32_t>& expected) {
-    std::string apart;
-    for (int32_t offset = -13; offset <= 18; ++offset) {
-      const auto found = expected.find(offset);
-      const int32_t want = found == expected.end() ? 0 : found->second;
-      if (E(offset) != want)
-        apart += std::to_string(offset) + ": " + std::to_string(E(offset)) + " ";
-    }
-    return apart;
-  }
-
-  // Error held by the row, the carries and the pending cells.
-  int32_t Held() const {
-    int32_t total = channel_.carryTop + channel_.carryBottom + channel_.pending0 +
-                    channel_.pending1 + channel_.pending2;
-    for (int32_t cell : row_) total += cell;
-    return total;
-  }
-
-  std::vector<int32_t> row_;
-  ChannelState channel_;
-  int16_t thresholds_[256];
+  QuantizeWideTest() : QuantizerTest(kWideInkPresenceTop, 192) {}
 };
-
-BlockValues Even(int32_t value) { return BlockValues{{value, value, value, value}}; }
 
 TEST_F(QuantizeWideTest, BlankBlocksPassErrorOnThroughSevenBlocksThenDrop) {
   for (bool inkedFirst : {false, true}) {
     Reset();
     int32_t column = 20;
     if (inkedFirst) {
-      QuantizeBlockWide(kLevelAny, Even(25), 0, 192, thresholds_, column, channel_, 0);
+      RunAt(column, kLevelAny, Even(25), 0);
       EXPECT_EQ(channel_.inkPresence, 96);
     }
     for (int blank = 1; blank <= 9; ++blank) {
       column += 2;
       channel_.errors[column] = 800;
-      QuantizeBlockWide(kLevelAny, Even(0), 0, 192, thresholds_, column, channel_, 0);
+      RunAt(column, kLevelAny, Even(0), 0);
       if (blank <= 7) {
         EXPECT_GE(channel_.carryTop, 300) << "blank block " << blank;
       } else {
