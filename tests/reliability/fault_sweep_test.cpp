@@ -159,16 +159,26 @@ TEST_P(FaultSweep, BaselineBandsAllocateNothingAndDeletionReleasesEverything) {
   EXPECT_EQ(baseline_.liveAtEnd, baseline_.liveAtStart);
 }
 
+bool IsColourConversion(CallKind kind) {
+  return kind == CallKind::CmNew || kind == CallKind::CmIndexStep || kind == CallKind::CmStep ||
+         kind == CallKind::CmDelete;
+}
+
 TEST_P(FaultSweep, EveryFaultPointReportsItsCodeAndLeavesOnlyWhatTheReleaseKept) {
   int64_t points = 0;
   for (Op op : kOps) {
     const int64_t calls = baseline_.calls.back().opsAfter[static_cast<int>(op)];
     for (int64_t k = 1; k <= calls; ++k) CheckFault(op, k);
-    RecordProperty(std::string(OpName(op)) + "Points", static_cast<int>(calls));
     points += calls;
   }
   EXPECT_GT(points, 0);
-  RecordProperty("faultPoints", static_cast<int>(points));
+  int64_t colourConversionPoints = 0;
+  for (const TracedCall& call : baseline_.calls) {
+    if (!IsColourConversion(call.kind)) continue;
+    for (Op op : kOps) colourConversionPoints += call.Ops(op);
+  }
+  RecordProperty("colourConversionPoints", static_cast<int>(colourConversionPoints));
+  RecordProperty("halftonePoints", static_cast<int>(points - colourConversionPoints));
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoJobs, FaultSweep, ::testing::ValuesIn(DemoJobSpecs()),

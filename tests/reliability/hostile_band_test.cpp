@@ -297,17 +297,18 @@ void ExpectOnlyBandBytesWritten(const GuardedRow& row, const Band& band, bool wr
   }
 }
 
-Job JobForMode(int mode) {
-  const int hRes = mode == 10 ? 360 : 720;
-  return MakeJob(JobSpec{mode, hRes, hRes});
-}
+// Every mode, with the three-size engine's two-values-per-dot kernel and a
+// wide resolution of the one-bit engines as well.
+const JobSpec kJobs[] = {{3, 720, 720},  {3, 720, 1440}, {6, 720, 720},
+                         {7, 720, 720},  {8, 720, 720},  {8, 1440, 720},
+                         {10, 360, 360}, {11, 720, 720}, {11, 1440, 720}};
 
-class HostileBand : public ::testing::TestWithParam<std::tuple<int, BandCase>> {};
+class HostileBand : public ::testing::TestWithParam<std::tuple<JobSpec, BandCase>> {};
 
 TEST_P(HostileBand, ReportsItsCodeAndStaysInsideTheRows) {
-  const int mode = std::get<0>(GetParam());
+  const int mode = std::get<0>(GetParam()).mode;
   const BandCase& c = std::get<1>(GetParam());
-  ReadyJob ready(JobForMode(mode), kRowWidth);
+  ReadyJob ready(MakeJob(std::get<0>(GetParam())), kRowWidth);
   ASSERT_EQ(ready.setupResult(), RC_OK);
   HalftoneInstance* instance = ready.halftone();
   ASSERT_EQ(instance->params.rowWidth, kBandLimit);
@@ -383,12 +384,12 @@ TEST_P(HostileBand, ReportsItsCodeAndStaysInsideTheRows) {
   }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<int, BandCase>>& info) {
-  return "mode" + std::to_string(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<JobSpec, BandCase>>& info) {
+  return JobName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, HostileBand,
-                         ::testing::Combine(::testing::Values(3, 6, 7, 8, 10, 11),
+                         ::testing::Combine(::testing::ValuesIn(kJobs),
                                             ::testing::ValuesIn(kCases)),
                          CaseName);
 
