@@ -349,6 +349,7 @@ TEST_F(PrintCommand, SettingsTheProfileLacksAreNamed) {
       {{"--engine", "cmyk", "--bits", "1"}, "no bit depth 1"},
       {{"--colour", "Sepia"}, "no colour setting Sepia"},
       {{"--profile", "/nonexistent/profile"}, "no profile in /nonexistent/profile"},
+      {{"--ppi", "10", "--resolution", "2880x720"}, "raise --ppi or lower the resolution"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = {"print", Path("chart.png").string(), "-o", Path("x").string()};

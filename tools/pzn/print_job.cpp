@@ -21,6 +21,9 @@ using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
 constexpr int kLargestPreview = 1200;
+// Dots of one page and of one row: a page is held whole to write its planes.
+constexpr int64_t kLargestPage = int64_t{1} << 27;
+constexpr int kWidestRow = 1 << 20;
 
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
@@ -160,8 +163,14 @@ json PrintPage(const Profile& profile, const PrintSettings& settings, const std:
   timings["input_conversion"] = MillisecondsSince(step);
 
   const int ppi = settings.pixelsPerInch;
-  const int width = std::max(1, static_cast<int>(int64_t{picture.width} * row.hRes / ppi));
-  const int height = std::max(1, static_cast<int>(int64_t{picture.height} * row.vRes / ppi));
+  const int64_t dotsWide = std::max<int64_t>(1, int64_t{picture.width} * row.hRes / ppi);
+  const int64_t dotsHigh = std::max<int64_t>(1, int64_t{picture.height} * row.vRes / ppi);
+  if (dotsWide * dotsHigh > kLargestPage || dotsWide > kWidestRow) {
+    throw CommandError(imagePath + ": the page would be " + std::to_string(dotsWide) + " x " +
+                       std::to_string(dotsHigh) + " dots; raise --ppi or lower the resolution");
+  }
+  const int width = static_cast<int>(dotsWide);
+  const int height = static_cast<int>(dotsHigh);
   progress.AddWork(height);
 
   scenario::ResourceStore store(profile.directory);

@@ -184,13 +184,7 @@ void SpreadLight(int32_t column, int32_t w, uint32_t blockSum, ChannelState& cha
 }
 
 void QuantizeBlank(int32_t column, ChannelState& channel) {
-  if (channel.inkPresence == 0) {
-    DropIncoming(column, channel);
-    return;
-  }
-  channel.inkPresence >>= 1;
-  channel.flags = 0;
-  QuarterTail(column, IncomingError(column, channel), channel);
+  PassOnOrDrop(column, channel, [&](int32_t w) { QuarterTail(column, w, channel); });
 }
 
 void QuantizeBlock(int level, const BlockValues& values, int32_t pool, int32_t penalty,
@@ -201,7 +195,7 @@ void QuantizeBlock(int level, const BlockValues& values, int32_t pool, int32_t p
     QuantizeBlank(column, channel);
     return;
   }
-  channel.inkPresence = (channel.inkPresence >> 1) | kInkPresenceTop;
+  MarkInked(kInkPresenceTop, channel);
   const int32_t threshold = BlockThreshold(thresholds, blockSum);
   if (blockSum <= kLightLimit) {
     QuantizeLight(level, blockSum, threshold, pool, column, channel);

@@ -50,6 +50,26 @@ void DropIncoming(int32_t column, ChannelState& channel);
 // Spreads the error w of a light block that got its one dot.
 void SpreadLight(int32_t column, int32_t w, uint32_t blockSum, ChannelState& channel);
 
+// Shifts the ink-presence register for a block with ink, setting `top`
+// (the register's top bit at this resolution) again.
+inline void MarkInked(int32_t top, ChannelState& channel) {
+  channel.inkPresence = (channel.inkPresence >> 1) | top;
+}
+
+// The blank-block rule of every two-bit quantizer: while the channel had ink
+// in one of its recent blocks the incoming error w goes on through
+// `tail(w)`, the resolution's own tail; otherwise it is dropped.
+template <typename Tail>
+void PassOnOrDrop(int32_t column, ChannelState& channel, Tail tail) {
+  if (channel.inkPresence == 0) {
+    DropIncoming(column, channel);
+    return;
+  }
+  channel.inkPresence >>= 1;
+  channel.flags = 0;
+  tail(IncomingError(column, channel));
+}
+
 // Thresholds and forcing of one per-dot pass.
 struct PerDotRule {
   int32_t thresholds[4];

@@ -220,13 +220,7 @@ void QuantizeHeavy(int level, const BlockValues& values, uint32_t blockSum, int3
 }  // namespace
 
 void QuantizeBlank2880(int level, int32_t column, ChannelState& channel) {
-  if (channel.inkPresence == 0) {
-    DropIncoming(column, channel);
-    return;
-  }
-  channel.inkPresence >>= 1;
-  channel.flags = 0;
-  Tail(level, column, IncomingError(column, channel), channel);
+  PassOnOrDrop(column, channel, [&](int32_t w) { Tail(level, column, w, channel); });
 }
 
 void QuantizeBlock2880(int level, const BlockValues& values, int32_t pool, int32_t penalty,
@@ -237,7 +231,7 @@ void QuantizeBlock2880(int level, const BlockValues& values, int32_t pool, int32
     QuantizeBlank2880(level, column, channel);
     return;
   }
-  channel.inkPresence = (channel.inkPresence >> 1) | kInkPresenceTop2880;
+  MarkInked(kInkPresenceTop2880, channel);
   const int32_t threshold = BlockThreshold(thresholds, blockSum);
   if (blockSum <= kLightLimit) {
     QuantizeLight(level, blockSum, threshold, pool, column, channel, previousFlags);

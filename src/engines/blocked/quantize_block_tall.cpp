@@ -290,13 +290,7 @@ void QuantizeHeavy(int level, const BlockValues& values, uint32_t blockSum, int3
 }  // namespace
 
 void QuantizeBlankTall(int level, int32_t column, ChannelState& channel) {
-  if (channel.inkPresence == 0) {
-    DropIncoming(column, channel);
-    return;
-  }
-  channel.inkPresence >>= 1;
-  channel.flags = 0;
-  Tail(level, column, IncomingError(column, channel), channel);
+  PassOnOrDrop(column, channel, [&](int32_t w) { Tail(level, column, w, channel); });
 }
 
 void QuantizeBlockTall(int level, const BlockValues& values, int32_t pool, int32_t penalty,
@@ -307,7 +301,7 @@ void QuantizeBlockTall(int level, const BlockValues& values, int32_t pool, int32
     QuantizeBlankTall(level, column, channel);
     return;
   }
-  channel.inkPresence = (channel.inkPresence >> 1) | kTallInkPresenceTop;
+  MarkInked(kTallInkPresenceTop, channel);
   const int32_t threshold = BlockThreshold(thresholds, blockSum);
   if (blockSum <= kLightLimit) {
     QuantizeLight(level, blockSum, threshold, pool, column, channel);

@@ -327,13 +327,7 @@ void QuantizeLargeOrMedium(int level, const BlockValues& values, uint32_t blockS
 }  // namespace
 
 void QuantizeBlankWide(int32_t column, ChannelState& channel) {
-  if (channel.inkPresence == 0) {
-    DropIncoming(column, channel);
-    return;
-  }
-  channel.inkPresence >>= 1;
-  channel.flags = 0;
-  Tail(column, IncomingError(column, channel), channel);
+  PassOnOrDrop(column, channel, [&](int32_t w) { Tail(column, w, channel); });
 }
 
 void QuantizeBlockWide(int level, const BlockValues& values, int32_t pool, int32_t penalty,
@@ -344,7 +338,7 @@ void QuantizeBlockWide(int level, const BlockValues& values, int32_t pool, int32
     QuantizeBlankWide(column, channel);
     return;
   }
-  channel.inkPresence = (channel.inkPresence >> 1) | kWideInkPresenceTop;
+  MarkInked(kWideInkPresenceTop, channel);
   if (blockSum == kFullBlock) {
     channel.flags = kAllFlags;
     Tail(column, IncomingError(column, channel), channel);
