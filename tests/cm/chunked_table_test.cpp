@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "api/memory.h"
 #include "cm/cm_fixtures.h"
 #include "cm/cm_instance.h"
 #include "cm/interpolate.h"
+#include "cm/table_reader_fixture.h"
 #include "cm/table_readers.h"
 
 namespace pzn {
@@ -16,32 +15,14 @@ using testing::ChunkedResource;
 using testing::ClutChunk;
 using testing::ClutSpec;
 
-class ChunkedTableTest : public ::testing::Test {
+class ChunkedTableTest : public testing::TableReaderTest {
  protected:
-  CmSettings settings = testing::DefaultSettings();
-  HalftoneParams params = testing::DefaultParams();
-  CmInstance* instance = nullptr;
-
-  void TearDown() override { Drop(); }
-  void Drop() {
-    if (instance != nullptr) {
-      EXPECT_EQ(CmDelete(instance), RC_OK);
-    }
-    instance = nullptr;
-  }
   int32_t Read(const Bytes& resource) {
-    Drop();
-    int32_t next;
-    EXPECT_EQ(CmNew(&settings, &params, 0, &next, &instance), RC_OK);
-    instance->profileId = 1000;
-    instance->halftoneResource = 321;
+    Fresh();
     instance->halftoneFinal = 45;
     instance->halftoneExtra = 46;
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[resource.size()]);
-    if (!resource.empty()) std::memcpy(copy.get(), resource.data(), resource.size());
-    return ReadChunkedTable(instance, ResourceView::Bounded(copy.get(), resource.size()));
+    return ReadCopy(ReadChunkedTable, resource);
   }
-  const CmLut& Lut() const { return *instance->lut; }
 };
 
 TEST_F(ChunkedTableTest, ClutFieldsInkCodesAndBlackChannel) {

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "cm/cm_fixtures.h"
 #include "cm/cm_instance.h"
+#include "cm/table_reader_fixture.h"
 #include "cm/table_readers.h"
 
 namespace pzn {
@@ -13,32 +12,12 @@ using testing::Bytes;
 using testing::StandardTable;
 using testing::StandardTableSpec;
 
-// An instance between index table and colour table, and the reader run
-// on an exact-size copy of the resource.
-class StandardTableTest : public ::testing::Test {
+class StandardTableTest : public testing::TableReaderTest {
  protected:
-  CmSettings settings = testing::DefaultSettings();
-  HalftoneParams params = testing::DefaultParams();
-  CmInstance* instance = nullptr;
-
-  void TearDown() override { Drop(); }
-  void Drop() {
-    if (instance != nullptr) {
-      EXPECT_EQ(CmDelete(instance), RC_OK);
-    }
-    instance = nullptr;
-  }
   int32_t Read(const Bytes& resource) {
-    Drop();
-    int32_t next;
-    EXPECT_EQ(CmNew(&settings, &params, 0, &next, &instance), RC_OK);
-    instance->profileId = 1000;
-    instance->halftoneResource = 321;
-    std::unique_ptr<uint8_t[]> copy(new uint8_t[resource.size()]);
-    if (!resource.empty()) std::memcpy(copy.get(), resource.data(), resource.size());
-    return ReadStandardTable(instance, ResourceView::Bounded(copy.get(), resource.size()));
+    Fresh();
+    return ReadCopy(ReadStandardTable, resource);
   }
-  const CmLut& Lut() const { return *instance->lut; }
   const uint8_t* Node(int i, int j, int k) const {
     const int n = Lut().gridPoints[0];
     return Lut().gridData + ((i * n + j) * n + k) * Lut().outChannels;

@@ -108,7 +108,7 @@ TEST_F(BandEntryTest, ModesThreeAndSixTakeTheSameRoute) {
 
 TEST_F(BandEntryTest, AListThatStartsWithTheTerminatorEndsTheSequenceWithoutTables) {
   ASSERT_EQ(Create(ThreeSizeParams(0, 0)), RC_OK);
-  const Bytes empty = IdList({-1});
+  const Bytes empty = IdList({});
   int32_t next = 0;
   ASSERT_EQ(HalftoneSetResource(instance, empty.data(), &next), RC_OK);
   EXPECT_EQ(next, -1);

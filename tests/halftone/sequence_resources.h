@@ -6,39 +6,25 @@
 #include <vector>
 
 #include "T_pzn73q.h"
+#include "support/resource_bytes.h"
 
 namespace pzn::testing {
-
-using Bytes = std::vector<uint8_t>;
 
 constexpr int32_t kListResource = 4100;
 constexpr int32_t kFirstDataResource = 10;
 constexpr int32_t kSquareMatrixResource = 20;
 constexpr int32_t kSplitTableResource = 77;
 
-inline void Put16(Bytes& out, size_t offset, uint16_t value) {
-  out[offset] = static_cast<uint8_t>(value);
-  out[offset + 1] = static_cast<uint8_t>(value >> 8);
-}
-
-inline Bytes IdList(const std::vector<int16_t>& ids) {
-  Bytes out(2 * ids.size());
-  for (size_t i = 0; i < ids.size(); ++i) Put16(out, 2 * i, static_cast<uint16_t>(ids[i]));
-  return out;
-}
-
 inline Bytes ResolutionList() {
-  return IdList({kFirstDataResource, kSquareMatrixResource, 21, 22, 23, -1});
+  return IdList({kFirstDataResource, kSquareMatrixResource, 21, 22, 23});
 }
 
 // A 4 x 4 matrix of ranks 0 to 15 spread over the 16-bit range.
 inline Bytes SmallMatrix() {
-  Bytes out(4 + 2 * 16);
-  out[0] = 4;
-  out[1] = 4;
   const uint16_t ranks[16] = {0, 8, 2, 10, 12, 4, 14, 6, 3, 11, 1, 9, 15, 7, 13, 5};
-  for (int i = 0; i < 16; ++i) Put16(out, 4 + 2 * i, static_cast<uint16_t>(ranks[i] * 4096));
-  return out;
+  std::vector<uint16_t> cells;
+  for (uint16_t rank : ranks) cells.push_back(static_cast<uint16_t>(rank * 4096));
+  return PatternMatrix(4, 4, cells);
 }
 
 // 256 entries: the level as large dots up to 128, then shared.

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 #include "T_pzn73q.h"
+#include "engines/blocked/per_thread_generator.h"
 #include "engines/blocked/setup_fixture.h"
 
 namespace pzn::blocked {
@@ -15,16 +15,10 @@ namespace {
 using testing::BlockedInstance;
 using testing::BlockedParams;
 using testing::SourceTable;
+using testing::UniformTable;
 
 constexpr int32_t kPlaneStride = 12;
 constexpr int32_t kDots = 64;
-
-// A source table whose every channel is `level` at every node.
-SourceTable UniformTable(uint8_t level) {
-  SourceTable table;
-  std::fill(table.grid.begin(), table.grid.end(), level);
-  return table;
-}
 
 // Runs `rows` rows (in pairs) of uniform pixels through a fresh mode-8
 // instance and returns every output byte.
@@ -86,22 +80,7 @@ TEST(OneBitBand, GeneratorStateBelongsToTheThread) {
   // The dots of a light tint are placed by the random pool; a fresh thread
   // starts the sequence afresh, a second band on the same thread goes on.
   const SourceTable table = UniformTable(6);
-  std::vector<uint8_t> firstInA, secondInA, firstInB, secondInC;
-  std::thread a([&] {
-    firstInA = RunPage(table, 4);
-    secondInA = RunPage(table, 4);
-  });
-  a.join();
-  std::thread b([&] { firstInB = RunPage(table, 4); });
-  b.join();
-  std::thread c([&] {
-    RunPage(table, 4);
-    secondInC = RunPage(table, 4);
-  });
-  c.join();
-  EXPECT_EQ(firstInA, firstInB);
-  EXPECT_NE(firstInA, secondInA);
-  EXPECT_EQ(secondInA, secondInC);
+  testing::ExpectGeneratorStatePerThread([&] { return RunPage(table, 4); });
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <thread>
 
 #include "engines/blocked/kernel1_fixture.h"
+#include "engines/blocked/per_thread_generator.h"
 
 namespace pzn::blocked {
 namespace {
@@ -28,7 +28,7 @@ TEST_F(OneBitKernelTest, RefusedBandsChangeNothing) {
     EXPECT_EQ(instance->lastEnd, 0);
     EXPECT_EQ(E(2, 10), 77);
     EXPECT_EQ(DrawRandom(), kDraws[0]);
-    testing::ResetRandomForThread();
+    pzn::testing::ResetRandomForThread();
   };
   KernelArgs args = Args(0, 8, 0, 90);
   args.inputRows[0] = nullptr;
@@ -206,7 +206,7 @@ TEST_F(OneBitKernelTest, GeneratorDrawsFollowBlocksAndPool) {
 
   // A block at column 2 alone: 41, then 18467 for the block; pools 6334,
   // 395, 24, 1, 26500, 1656, 103: four draws.
-  testing::ResetRandomForThread();
+  pzn::testing::ResetRandomForThread();
   instance->lastRow = 4;
   ASSERT_EQ(OneBitKernel(instance.get(), Args(2, 2)), RC_OK);
   EXPECT_EQ(DrawRandom(), kDraws[4]);
@@ -264,22 +264,7 @@ TEST_F(OneBitGenerator, StateBelongsToTheThread) {
   // Level 24 decodes to 108: m = 432, one dot per block at most.
   FillUniform(0, uint8_t{24});
   thresholds.fill(100);
-  std::vector<uint8_t> firstInThreadA, secondInThreadA, firstInThreadB, secondInThreadC;
-  std::thread a([&] {
-    firstInThreadA = RunBand();
-    secondInThreadA = RunBand();
-  });
-  a.join();
-  std::thread b([&] { firstInThreadB = RunBand(); });
-  b.join();
-  std::thread c([&] {
-    RunBand();
-    secondInThreadC = RunBand();
-  });
-  c.join();
-  EXPECT_EQ(firstInThreadA, firstInThreadB);
-  EXPECT_NE(firstInThreadA, secondInThreadA);
-  EXPECT_EQ(secondInThreadA, secondInThreadC);
+  testing::ExpectGeneratorStatePerThread([&] { return RunBand(); });
 }
 
 }  // namespace

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <thread>
 #include <vector>
 
 #include "T_pzn73q.h"
+#include "engines/blocked/per_thread_generator.h"
 #include "engines/blocked/setup_fixture.h"
 
 namespace pzn::blocked {
@@ -14,25 +14,13 @@ namespace {
 
 using testing::BlockedInstance;
 using testing::BlockedParams;
+using testing::LargeDotSplitTable;
 using testing::SourceTable;
+using testing::UniformTable;
 
 constexpr int32_t kPlaneStride = 20;
 constexpr int32_t kDots = 64;  // 16 bytes per plane
 constexpr uint8_t kGuard = 0xA5;
-
-SourceTable UniformTable(uint8_t level) {
-  SourceTable table;
-  std::fill(table.grid.begin(), table.grid.end(), level);
-  return table;
-}
-
-// Entry r holds a large-dot amount of r / 2 (8-bit samples, worth 16 each):
-// 4080, a large dot everywhere, at the top entries.
-std::vector<uint8_t> LargeDotSplitTable() {
-  return testing::DotSplitTable(8, 0, [](int entry, int amount) {
-    return amount == 2 ? static_cast<uint32_t>(entry / 2) : 0u;
-  });
-}
 
 // Runs `rows` rows (in pairs) of uniform pixels through a fresh mode-7
 // instance and returns both output rows of every pair.
@@ -110,22 +98,7 @@ TEST(TwoBitBand, TintPrintsItsShareOfDots) {
 
 TEST(TwoBitBand, GeneratorStateBelongsToTheThread) {
   const SourceTable table = UniformTable(64);
-  std::vector<uint8_t> firstInA, secondInA, firstInB, secondInC;
-  std::thread a([&] {
-    firstInA = RunPage(table, 4);
-    secondInA = RunPage(table, 4);
-  });
-  a.join();
-  std::thread b([&] { firstInB = RunPage(table, 4); });
-  b.join();
-  std::thread c([&] {
-    RunPage(table, 4);
-    secondInC = RunPage(table, 4);
-  });
-  c.join();
-  EXPECT_EQ(firstInA, firstInB);
-  EXPECT_NE(firstInA, secondInA);
-  EXPECT_EQ(secondInA, secondInC);
+  testing::ExpectGeneratorStatePerThread([&] { return RunPage(table, 4); });
 }
 
 }  // namespace

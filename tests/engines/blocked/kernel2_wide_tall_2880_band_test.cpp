@@ -15,7 +15,9 @@ namespace {
 
 using testing::BlockedInstance;
 using testing::BlockedParams;
+using testing::LargeDotSplitTable;
 using testing::SourceTable;
+using testing::UniformTable;
 
 constexpr int32_t kDots = 128;
 constexpr int32_t kPlaneStride = kDots / 4 + 4;
@@ -28,20 +30,6 @@ struct Resolution {
 
 std::string Name(const ::testing::TestParamInfo<Resolution>& info) {
   return std::to_string(info.param.hRes) + "x" + std::to_string(info.param.vRes);
-}
-
-SourceTable UniformTable(uint8_t level) {
-  SourceTable table;
-  std::fill(table.grid.begin(), table.grid.end(), level);
-  return table;
-}
-
-// Entry r holds a large-dot amount of r / 2 (8-bit samples, worth 16
-// each): a source level L comes out as about L x 16 of the 4080 of a dot.
-std::vector<uint8_t> LargeDotSplitTable() {
-  return testing::DotSplitTable(8, 0, [](int entry, int amount) {
-    return amount == 2 ? static_cast<uint32_t>(entry / 2) : 0u;
-  });
 }
 
 class DoubledResolutionBand : public ::testing::TestWithParam<Resolution> {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -50,6 +51,13 @@ struct SourceTable {
     return (((i0 * n + i1) * n + i2) * n + i3) * 8;
   }
 };
+
+// A source table whose every channel is `level` at every node.
+inline SourceTable UniformTable(uint8_t level) {
+  SourceTable table;
+  std::fill(table.grid.begin(), table.grid.end(), level);
+  return table;
+}
 
 inline HalftoneParams BlockedParams(int32_t outputBits) {
   HalftoneParams params{};
@@ -107,6 +115,15 @@ std::vector<uint8_t> DotSplitTable(uint16_t sampleWidth, uint16_t scaleExponent,
 
 inline std::vector<uint8_t> FlatDotSplitTable() {
   return DotSplitTable(8, 0, [](int, int amount) { return 10u * (amount + 1); });
+}
+
+// Entry r holds a large-dot amount of r / 2 (8-bit samples, worth 16
+// each): a source level L comes out as about L x 16 of the 4080 of a dot,
+// and the top entries as a large dot everywhere.
+inline std::vector<uint8_t> LargeDotSplitTable() {
+  return DotSplitTable(8, 0, [](int entry, int amount) {
+    return amount == 2 ? static_cast<uint32_t>(entry / 2) : 0u;
+  });
 }
 
 // An instance created through the library's entry points, deleted at the end.

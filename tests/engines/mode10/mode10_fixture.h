@@ -13,28 +13,15 @@
 #include "engines/mode10/mode10.h"
 #include "engines/mode10/tables.h"
 #include "halftone/instance.h"
+#include "support/resource_bytes.h"
 
 namespace pzn::mode10::testing {
 
-using Bytes = std::vector<uint8_t>;
-using Split = std::array<uint8_t, 3>;  // {small, medium, large}
-
-inline void PutU16(Bytes& b, size_t at, uint16_t v) {
-  b[at] = static_cast<uint8_t>(v);
-  b[at + 1] = static_cast<uint8_t>(v >> 8);
-}
-inline void PutU32(Bytes& b, size_t at, uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-inline Bytes IdList(const std::vector<int16_t>& numbers) {
-  Bytes b(2 * numbers.size() + 2);
-  for (size_t i = 0; i < numbers.size(); ++i) {
-    PutU16(b, 2 * i, static_cast<uint16_t>(numbers[i]));
-  }
-  PutU16(b, 2 * numbers.size(), 0xFFFF);
-  return b;
-}
+using pzn::testing::Bytes;
+using pzn::testing::IdList;
+using pzn::testing::Put16;
+using pzn::testing::Put32;
+using Split = pzn::testing::SplitEntry;  // {small, medium, large}
 
 // 0, 8, 16, ..., 247, 255: 32 rising levels.
 inline std::vector<uint8_t> EvenLevels() {
@@ -45,18 +32,15 @@ inline std::vector<uint8_t> EvenLevels() {
 
 inline Bytes NodeList(const std::vector<uint8_t>& levels, uint16_t count = kGridNodes) {
   Bytes b(2 + levels.size());
-  PutU16(b, 0, count);
+  Put16(b, 0, count);
   std::memcpy(b.data() + 2, levels.data(), levels.size());
   return b;
 }
 
 // cells row by row; a side of 256 is stored as 255.
 inline Bytes Matrix(int width, int height, const std::vector<uint16_t>& cells) {
-  Bytes b(4 + 2 * cells.size());
-  b[0] = static_cast<uint8_t>(width == 256 ? 255 : width);
-  b[1] = static_cast<uint8_t>(height == 256 ? 255 : height);
-  for (size_t i = 0; i < cells.size(); ++i) PutU16(b, 4 + 2 * i, cells[i]);
-  return b;
+  return pzn::testing::PatternMatrix(static_cast<uint8_t>(width == 256 ? 255 : width),
+                                     static_cast<uint8_t>(height == 256 ? 255 : height), cells);
 }
 
 // Ranks 0 .. W*H-1 row by row.
@@ -68,17 +52,8 @@ inline Bytes RankMatrix(int width, int height) {
 
 // The header's count is the number of entries.
 inline Bytes SplitTable(const std::vector<Split>& entries) {
-  const auto count = static_cast<uint16_t>(entries.size());
-  Bytes b(32 + 3 * entries.size());
-  PutU32(b, 0, static_cast<uint32_t>(b.size()) + 10);
-  const uint8_t tag[4] = {0xFB, 0x69, 0xF7, 0xDC};
-  std::memcpy(b.data() + 4, tag, 4);
-  PutU16(b, 16, 3);
-  PutU16(b, 18, count);
-  PutU16(b, 20, 8);
-  for (size_t i = 0; i < entries.size(); ++i) {
-    std::memcpy(b.data() + 32 + 3 * i, entries[i].data(), 3);
-  }
+  Bytes b = pzn::testing::SplitTable(entries);
+  Put16(b, 20, 8);
   return b;
 }
 

@@ -89,7 +89,7 @@ TEST(Mode10Thresholds, OtherResolutionsLeaveTheTable) {
 
 class SplitTableNumber : public ::testing::Test {
  protected:
-  SplitTableNumber() : aux(20, 0) { PutU32(aux, 0, 4); }
+  SplitTableNumber() : aux(20, 0) { Put32(aux, 0, 4); }
   int32_t Find() {
     lut.auxBlock = aux.data();
     number = 99;
@@ -109,7 +109,7 @@ TEST_F(SplitTableNumber, FinalResourceComesFirst) {
 }
 
 TEST_F(SplitTableNumber, KindOneHoldsAnUnsignedNumber) {
-  PutU16(aux, 4, 1);
+  Put16(aux, 4, 1);
   aux[6] = 0x34, aux[7] = 0x12;
   EXPECT_EQ(Find(), RC_OK);
   EXPECT_EQ(number, 4660);
@@ -119,8 +119,8 @@ TEST_F(SplitTableNumber, KindOneHoldsAnUnsignedNumber) {
 }
 
 TEST_F(SplitTableNumber, KindTwoNeedsTheTag) {
-  PutU16(aux, 4, 2);
-  PutU16(aux, 16, static_cast<uint16_t>(-3));
+  Put16(aux, 4, 2);
+  Put16(aux, 16, static_cast<uint16_t>(-3));
   EXPECT_EQ(Find(), RC_BAD_RESOURCE);
   EXPECT_EQ(number, -1);
   aux[8] = 0xFB, aux[9] = 0x69, aux[10] = 0xF7, aux[11] = 0xDC;
@@ -129,14 +129,14 @@ TEST_F(SplitTableNumber, KindTwoNeedsTheTag) {
 }
 
 TEST_F(SplitTableNumber, RefusesMissingShortOrUnknownBlocks) {
-  PutU16(aux, 4, 1);
-  PutU32(aux, 0, 3);
+  Put16(aux, 4, 1);
+  Put32(aux, 0, 3);
   EXPECT_EQ(Find(), RC_BAD_RESOURCE);
   EXPECT_EQ(number, -1);
-  PutU32(aux, 0, 0xFFFFFFFF);
+  Put32(aux, 0, 0xFFFFFFFF);
   EXPECT_EQ(Find(), RC_BAD_RESOURCE);
-  PutU32(aux, 0, 4);
-  PutU16(aux, 4, 3);
+  Put32(aux, 0, 4);
+  Put16(aux, 4, 3);
   EXPECT_EQ(Find(), RC_BAD_RESOURCE);
   lut.auxBlock = nullptr;
   EXPECT_EQ(FindSplitTableResource(&number, lut), RC_BAD_RESOURCE);
