@@ -22,25 +22,7 @@ class Quantize2880Test : public testing::QuantizerTest<QuantizeBlock2880> {
 };
 
 TEST_F(Quantize2880Test, BlankBlocksPassErrorOnThroughTwelveBlocksThenDrop) {
-  for (bool inkedFirst : {false, true}) {
-    Reset();
-    int32_t column = 20;
-    if (inkedFirst) {
-      RunAt(column, kLevelLarge, Even(25), 0);
-      EXPECT_EQ(channel_.inkPresence, 3072);
-    }
-    for (int blank = 1; blank <= 14; ++blank) {
-      column += 2;
-      channel_.errors[column] = 800;
-      RunAt(column, kLevelLarge, Even(0), 0);
-      if (blank <= 12) {
-        EXPECT_GE(channel_.carryTop, 100) << "blank block " << blank;
-      } else {
-        EXPECT_EQ(channel_.carryTop, 0) << "blank block " << blank;
-      }
-    }
-    EXPECT_EQ(channel_.inkPresence, 0);
-  }
+  ExpectBlankRun(kLevelLarge, 800, 12, 100, 3072);
 }
 
 TEST_F(Quantize2880Test, TailsOfTheLevels) {

@@ -35,18 +35,7 @@ TEST_F(QuantizeBlockTest, LightBlockWithoutDotPassesQuartersOn) {
 }
 
 TEST_F(QuantizeBlockTest, BlankBlocksPassErrorOnForFiveBlocksThenDrop) {
-  RunAt(20, kLevelLarge, Even(25), 0);
-  for (int blank = 1; blank <= 6; ++blank) {
-    const int32_t column = 20 + 2 * blank;
-    channel_.errors[column] = 400;
-    RunAt(column, kLevelLarge, Even(0), 0);
-    if (blank <= 5) {
-      EXPECT_GE(channel_.carryTop, 100) << "blank block " << blank;
-    } else {
-      EXPECT_EQ(channel_.carryTop, 0) << "blank block " << blank;
-    }
-  }
-  EXPECT_EQ(channel_.inkPresence, 0);
+  ExpectBlankRun(kLevelLarge, 400, 5, 100, 24);
 }
 
 TEST_F(QuantizeBlockTest, DropFlushesPendingCells) {

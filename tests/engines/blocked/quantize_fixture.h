@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -46,6 +47,36 @@ class QuantizerTest : public ::testing::Test {
   void RunAt(int32_t column, int level, BlockValues values, int32_t pool,
              uint8_t previousFlags = 0) {
     kQuantize(level, values, pool, penalty_, thresholds_, column, channel_, previousFlags);
+  }
+
+  // A run of blank blocks from column 22 on, each receiving `incoming`: the
+  // first `passing` carry at least `least` on, the next two drop the error.
+  // The run starts on a fresh channel and again after a block with ink
+  // (m = 100, no dot), which leaves the ink-presence register at
+  // `presenceAfterInk`.
+  void ExpectBlankRun(int level, int32_t incoming, int passing, int32_t least,
+                      int32_t presenceAfterInk) {
+    for (bool inkedFirst : {false, true}) {
+      Reset();
+      int32_t column = 20;
+      if (inkedFirst) {
+        RunAt(column, level, Even(25), 0);
+        EXPECT_EQ(channel_.inkPresence, presenceAfterInk);
+      }
+      for (int blank = 1; blank <= passing + 2; ++blank) {
+        column += 2;
+        channel_.errors[column] = incoming;
+        RunAt(column, level, Even(0), 0);
+        if (blank <= passing) {
+          EXPECT_GE(channel_.carryTop, least)
+              << "blank block " << blank << " inked first " << inkedFirst;
+        } else {
+          EXPECT_EQ(channel_.carryTop, 0)
+              << "blank block " << blank << " inked first " << inkedFirst;
+        }
+      }
+      EXPECT_EQ(channel_.inkPresence, 0);
+    }
   }
 
   // The cells from i - 20 to i + 20 that differ from `expected` (absent

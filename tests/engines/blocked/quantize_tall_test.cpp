@@ -18,26 +18,8 @@ class QuantizeTallTest : public testing::QuantizerTest<QuantizeBlockTall> {
 };
 
 TEST_F(QuantizeTallTest, BlankBlocksPassErrorOnThroughFourBlocksThenDrop) {
-  for (bool inkedFirst : {false, true}) {
-    Reset();
-    int32_t column = 20;
-    if (inkedFirst) {
-      // m = 100 stays below the thresholds: no dot, and Q = (8 >> 1) | 8.
-      RunAt(column, kLevelLarge, Even(25), 0);
-      EXPECT_EQ(channel_.inkPresence, 12);
-    }
-    for (int blank = 1; blank <= 6; ++blank) {
-      column += 2;
-      channel_.errors[column] = 800;
-      RunAt(column, kLevelLarge, Even(0), 0);
-      if (blank <= 4) {
-        EXPECT_GE(channel_.carryTop, 100) << "blank block " << blank;
-      } else {
-        EXPECT_EQ(channel_.carryTop, 0) << "blank block " << blank;
-      }
-    }
-    EXPECT_EQ(channel_.inkPresence, 0);
-  }
+  // Q after the inked block: (8 >> 1) | 8.
+  ExpectBlankRun(kLevelLarge, 800, 4, 100, 12);
 }
 
 TEST_F(QuantizeTallTest, TailsOfTheLevels) {

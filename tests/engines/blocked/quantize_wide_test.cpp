@@ -20,25 +20,7 @@ class QuantizeWideTest : public testing::QuantizerTest<QuantizeBlockWide> {
 };
 
 TEST_F(QuantizeWideTest, BlankBlocksPassErrorOnThroughSevenBlocksThenDrop) {
-  for (bool inkedFirst : {false, true}) {
-    Reset();
-    int32_t column = 20;
-    if (inkedFirst) {
-      RunAt(column, kLevelAny, Even(25), 0);
-      EXPECT_EQ(channel_.inkPresence, 96);
-    }
-    for (int blank = 1; blank <= 9; ++blank) {
-      column += 2;
-      channel_.errors[column] = 800;
-      RunAt(column, kLevelAny, Even(0), 0);
-      if (blank <= 7) {
-        EXPECT_GE(channel_.carryTop, 300) << "blank block " << blank;
-      } else {
-        EXPECT_EQ(channel_.carryTop, 0) << "blank block " << blank;
-      }
-    }
-    EXPECT_EQ(channel_.inkPresence, 0);
-  }
+  ExpectBlankRun(kLevelAny, 800, 7, 300, 96);
 }
 
 TEST_F(QuantizeWideTest, TailCarriesThreeEighthsRight) {
