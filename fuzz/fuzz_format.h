@@ -10,7 +10,7 @@
 //   u8 pixel repeat (value % 8 - 1), u8 choice (plane mode value % 3, bit 2
 //   a second table, bit 3 the pixel repeat replaces the row's), u8 resource
 //   count n, n resources (u32 size, bytes), then up to 32 bands of
-//   kBandBytes each (see BandSpec); the rest seeds the pixels.
+//   kBandBytes each (see BandRecipe); the rest seeds the pixels.
 #pragma once
 
 #include <cstdint>
@@ -81,7 +81,7 @@ constexpr size_t kSettingsBytes = offsetof(CmSettings, options);
 constexpr size_t kMaxInkRecordBytes = 101;  // four records of twenty inks and the end byte
 
 // One band of a halftone case.
-struct BandSpec {
+struct BandRecipe {
   uint16_t start;     // modulo the band limit
   uint16_t count;     // modulo the dots left after start, plus one
   uint8_t bitOffset;  // modulo the mode's limit plus one
@@ -91,8 +91,8 @@ struct BandSpec {
 };
 constexpr size_t kBandBytes = 8;
 
-inline BandSpec TakeBand(FuzzInput& in) {
-  BandSpec band;
+inline BandRecipe TakeBand(FuzzInput& in) {
+  BandRecipe band;
   band.start = in.Take<uint16_t>();
   band.count = in.Take<uint16_t>();
   band.bitOffset = in.Take<uint8_t>();
@@ -102,7 +102,7 @@ inline BandSpec TakeBand(FuzzInput& in) {
   return band;
 }
 
-inline void PutBand(FuzzWriter& out, const BandSpec& band) {
+inline void PutBand(FuzzWriter& out, const BandRecipe& band) {
   out.Put(band.start);
   out.Put(band.count);
   out.Put(band.bitOffset);

@@ -19,7 +19,7 @@
 
 namespace {
 
-using pzn::fuzz::BandSpec;
+using pzn::fuzz::BandRecipe;
 using pzn::fuzz::Bytes;
 using pzn::fuzz::FuzzInput;
 using pzn::scenario::ProfileRow;
@@ -107,14 +107,14 @@ struct ExactRow {
   size_t size;
 };
 
-void RunBand(HalftoneInstance* instance, const BandSpec& spec, int32_t rowNumber,
+void RunBand(HalftoneInstance* instance, const BandRecipe& recipe, int32_t rowNumber,
              const FuzzInput& pixels) {
   const int mode = instance->mode;
   const int32_t width = instance->params.rowWidth;
-  const int32_t start = spec.start % (width + 1);
-  const int32_t count = spec.count % (width - start + 1);
-  const int32_t bitOffset = spec.bitOffset % (BitOffsetLimit(mode) + 1);
-  const int32_t rowCount = TakesRowPairs(mode) ? 1 + spec.rowCount % 2 : spec.rowCount % 4;
+  const int32_t start = recipe.start % (width + 1);
+  const int32_t count = recipe.count % (width - start + 1);
+  const int32_t bitOffset = recipe.bitOffset % (BitOffsetLimit(mode) + 1);
+  const int32_t rowCount = TakesRowPairs(mode) ? 1 + recipe.rowCount % 2 : recipe.rowCount % 4;
 
   const int32_t repeat = instance->params.pixelRepeat;
   const size_t dotsPerPixel =
@@ -136,7 +136,7 @@ void RunBand(HalftoneInstance* instance, const BandSpec& spec, int32_t rowNumber
   }
   std::vector<const uint8_t*> inputs;
   if (TakesRowPairs(mode)) {
-    const bool withAttributes = (spec.missing & 1) == 0;
+    const bool withAttributes = (recipe.missing & 1) == 0;
     inputs = {pixelRows[0].bytes.get(), pixelRows[1].bytes.get(),
               withAttributes ? attributeRows[0].bytes.get() : nullptr,
               withAttributes ? attributeRows[1].bytes.get() : nullptr};
@@ -184,7 +184,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (rc == RC_OK && next == -1) {
     int32_t rowNumber = 0;
     for (int b = 0; b < kMaxBands && in.left() >= pzn::fuzz::kBandBytes; ++b) {
-      const BandSpec band = pzn::fuzz::TakeBand(in);
+      const BandRecipe band = pzn::fuzz::TakeBand(in);
       RunBand(instance, band, rowNumber, in);
       rowNumber += band.rowStep % 4;
     }

@@ -19,7 +19,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using pzn::fuzz::BandSpec;
+using pzn::fuzz::BandRecipe;
 using pzn::fuzz::Bytes;
 using pzn::fuzz::FuzzWriter;
 using pzn::scenario::ProfileRow;
@@ -91,16 +91,16 @@ void WriteCmSeeds(ResourceStore& store, const std::vector<ProfileRow>& rows, con
     }
   }
   // The test builders' index table with a standard and a chunked table.
-  pzn::testing::SimpleLutSpec standard;
-  pzn::testing::SimpleLutSpec chunked;
+  pzn::testing::SimpleLutRecipe standard;
+  pzn::testing::SimpleLutRecipe chunked;
   chunked.colourTable = pzn::testing::ChunkedResource(
       {pzn::testing::ClutChunk({}), pzn::testing::DutyChunk(100, 100)});
-  for (const auto& [name, spec] :
+  for (const auto& [name, recipe] :
        {std::pair{"builder_standard", &standard}, std::pair{"builder_chunked", &chunked}}) {
     FuzzWriter out;
-    PutCmHead(out, spec->settings, spec->params, {});
-    out.PutResource(pzn::testing::TextBytes(pzn::testing::IndexTableText(spec->index)));
-    out.PutResource(spec->colourTable);
+    PutCmHead(out, recipe->settings, recipe->params, {});
+    out.PutResource(pzn::testing::TextBytes(pzn::testing::IndexTableText(recipe->index)));
+    out.PutResource(recipe->colourTable);
     WriteSeed(dir, name, out.bytes());
   }
 }
@@ -143,9 +143,9 @@ void WriteHalftoneSeeds(ResourceStore& store, const std::vector<ProfileRow>& row
     out.Put(static_cast<uint8_t>(resources.size()));
     for (const Bytes& resource : resources) out.PutResource(resource);
     // A whole row pair, an odd band with an offset and a single row.
-    pzn::fuzz::PutBand(out, BandSpec{0, kSeedRowWidth, 0, 2, 0, 2});
-    pzn::fuzz::PutBand(out, BandSpec{3, 40, 1, 2, 0, 2});
-    pzn::fuzz::PutBand(out, BandSpec{0, 64, 0, 1, 1, 1});
+    pzn::fuzz::PutBand(out, BandRecipe{0, kSeedRowWidth, 0, 2, 0, 2});
+    pzn::fuzz::PutBand(out, BandRecipe{3, 40, 1, 2, 0, 2});
+    pzn::fuzz::PutBand(out, BandRecipe{0, 64, 0, 1, 1, 1});
     for (int i = 0; i < 256; ++i) out.Put(static_cast<uint8_t>(i * 97));
     WriteSeed(dir,
               row.engine + "_" + std::to_string(row.hRes) + "x" + std::to_string(row.vRes) + "_" +

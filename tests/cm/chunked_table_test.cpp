@@ -13,7 +13,7 @@ namespace {
 using testing::Bytes;
 using testing::ChunkedResource;
 using testing::ClutChunk;
-using testing::ClutSpec;
+using testing::ClutRecipe;
 
 class ChunkedTableTest : public testing::TableReaderTest {
  protected:
@@ -26,7 +26,7 @@ class ChunkedTableTest : public testing::TableReaderTest {
 };
 
 TEST_F(ChunkedTableTest, ClutFieldsInkCodesAndBlackChannel) {
-  ClutSpec clut;
+  ClutRecipe clut;
   clut.tableKind = 2;
   clut.inkCodes = {0, 7, 0, 3};
   clut.axes = {testing::EvenNodes(2), testing::EvenNodes(3), testing::EvenNodes(4)};
@@ -54,9 +54,9 @@ TEST_F(ChunkedTableTest, ClutFieldsInkCodesAndBlackChannel) {
 }
 
 TEST_F(ChunkedTableTest, LaterClutChunksOverwriteButKeepAnEarlierBlackChannel) {
-  ClutSpec first;
+  ClutRecipe first;
   first.inkCodes = {1, 0, 2, 3, 4, 5, 6, 7};
-  ClutSpec second;
+  ClutRecipe second;
   second.inkCodes = {1, 2, 3, 4};
   second.axes[0] = testing::EvenNodes(2);
   ASSERT_EQ(Read(ChunkedResource({ClutChunk(first), ClutChunk(second)})), RC_OK);
@@ -81,7 +81,7 @@ TEST_F(ChunkedTableTest, DutyPercentagesAreLittleEndian) {
 }
 
 TEST_F(ChunkedTableTest, EgryFillsTheCurveSet) {
-  testing::EgrySpec egry;
+  testing::EgryRecipe egry;
   ASSERT_EQ(Read(ChunkedResource({ClutChunk({}), testing::EgryChunk(egry)})), RC_OK);
   const CurveSet* curves = Lut().curveSet;
   ASSERT_NE(curves, nullptr);
@@ -110,7 +110,7 @@ TEST_F(ChunkedTableTest, BlackCurveRebuildsTheGrayAxis) {
       {3, 1, {0, 106, 63}}, {6, 1, {0, 106, 63}}, {5, 0, {0, 100, 255}}, {1, 1, {0, 100, 255}}};
   for (const Case& c : cases) {
     params.method = c.method;
-    ClutSpec clut;
+    ClutRecipe clut;
     clut.tableKind = c.tableKind;
     ASSERT_EQ(Read(ChunkedResource(
                   {testing::DutyChunk(120, 80), ClutChunk(clut), testing::BlackCurveChunk(curve)})),
@@ -128,7 +128,7 @@ TEST_F(ChunkedTableTest, BlackCurveRebuildsTheGrayAxis) {
 
 TEST_F(ChunkedTableTest, DiagonalRebuildTouchesOnlyNodesThatExist) {
   params.inputFormat = 0;
-  ClutSpec clut;
+  ClutRecipe clut;
   clut.axes = {testing::EvenNodes(3), testing::EvenNodes(2), testing::EvenNodes(2)};
   clut.fill = [](const uint8_t*, int) -> uint8_t { return 77; };
   ASSERT_EQ(Read(ChunkedResource({ClutChunk(clut), testing::BlackCurveChunk({4, 5, 6})})), RC_OK);
@@ -146,7 +146,7 @@ TEST_F(ChunkedTableTest, DiagonalRebuildTouchesOnlyNodesThatExist) {
 
 TEST_F(ChunkedTableTest, FourInputTable) {
   params.inputFormat = 0;
-  ClutSpec clut;
+  ClutRecipe clut;
   clut.fourInput = true;
   clut.inkCodes = {0, 1, 2};
   clut.axes = {testing::EvenNodes(2), testing::EvenNodes(2), testing::EvenNodes(3),
@@ -171,7 +171,7 @@ TEST_F(ChunkedTableTest, FourInputTable) {
 }
 
 TEST_F(ChunkedTableTest, FourInputNodesAddressedByTheirOwnCounts) {
-  ClutSpec clut;
+  ClutRecipe clut;
   clut.fourInput = true;
   clut.inkCodes = {0};
   clut.axes = {testing::EvenNodes(2), testing::EvenNodes(3), testing::EvenNodes(2),
@@ -197,13 +197,13 @@ TEST_F(ChunkedTableTest, FourInputNodesAddressedByTheirOwnCounts) {
 TEST_F(ChunkedTableTest, RefusedResources) {
   EXPECT_EQ(Read(ChunkedResource({})), RC_BAD_RESOURCE) << "no clut chunk: no grid";
   EXPECT_EQ(Read(ChunkedResource({testing::DutyChunk(1, 2)})), RC_BAD_RESOURCE);
-  ClutSpec badList;
+  ClutRecipe badList;
   badList.axes[1] = {0, 128, 128};
   EXPECT_EQ(Read(ChunkedResource({ClutChunk(badList)})), RC_BAD_RESOURCE);
-  ClutSpec wide;
+  ClutRecipe wide;
   wide.inkCodes.assign(17, 1);
   EXPECT_EQ(Read(ChunkedResource({ClutChunk(wide)})), RC_BAD_RESOURCE) << "at most 16 channels";
-  ClutSpec none;
+  ClutRecipe none;
   none.inkCodes.clear();
   EXPECT_EQ(Read(ChunkedResource({ClutChunk(none)})), RC_BAD_RESOURCE);
 }

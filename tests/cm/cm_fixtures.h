@@ -19,7 +19,7 @@ using Bytes = std::vector<uint8_t>;
 
 // ---- Profile index table ----
 
-struct IndexRowSpec {
+struct IndexRowRecipe {
   int32_t profileId = 1000;
   int32_t optionalTable1 = -1;
   int32_t optionalTable2 = -1;
@@ -37,9 +37,9 @@ struct IndexRowSpec {
   int32_t halftoneExtra[2] = {0, 0};
 };
 
-struct IndexTableSpec {
+struct IndexTableRecipe {
   int32_t version = 500;
-  std::vector<IndexRowSpec> rows = {IndexRowSpec{}};
+  std::vector<IndexRowRecipe> rows = {IndexRowRecipe{}};
   std::vector<std::string> listA = {"KA0", "KA1", "KA2", "KA3"};
   std::string listBPrefix;  // e.g. "10 " for a base of 10
   std::vector<std::string> listB = {"PB0", "PB1"};
@@ -54,7 +54,7 @@ inline std::string JoinNames(const std::vector<std::string>& names) {
   return line;
 }
 
-inline std::string IndexRowText(const IndexRowSpec& r, int32_t version) {
+inline std::string IndexRowText(const IndexRowRecipe& r, int32_t version) {
   auto n = [](int32_t v) { return std::to_string(v); };
   if (version < 500) {
     return n(r.profileId) + " " + n(r.halftoneResource) + " " + r.nameA + " " + r.nameB + " " +
@@ -71,16 +71,16 @@ inline std::string IndexRowText(const IndexRowSpec& r, int32_t version) {
 
 // A complete index table; the text ends with its last needed line (the
 // offsets line from version 401 on, else the default line), unterminated.
-inline std::string IndexTableText(const IndexTableSpec& spec) {
-  std::string text = "Profile index\r\n//" + std::to_string(spec.version) + " table\r\n";
-  text += spec.version >= 500 ? "header one\r\nheader two\r\n" : "header\r\n";
-  for (const IndexRowSpec& row : spec.rows) text += IndexRowText(row, spec.version) + "\r\n";
+inline std::string IndexTableText(const IndexTableRecipe& recipe) {
+  std::string text = "Profile index\r\n//" + std::to_string(recipe.version) + " table\r\n";
+  text += recipe.version >= 500 ? "header one\r\nheader two\r\n" : "header\r\n";
+  for (const IndexRowRecipe& row : recipe.rows) text += IndexRowText(row, recipe.version) + "\r\n";
   text += "/end of rows\r\n";
-  text += JoinNames(spec.listA) + "\r\n";
-  text += spec.listBPrefix + JoinNames(spec.listB) + "\r\n";
-  text += JoinNames(spec.listC) + "\r\n";
-  text += spec.defaultLine;
-  if (spec.version > 400) text += "\r\n" + spec.offsetsLine;
+  text += JoinNames(recipe.listA) + "\r\n";
+  text += recipe.listBPrefix + JoinNames(recipe.listB) + "\r\n";
+  text += JoinNames(recipe.listC) + "\r\n";
+  text += recipe.defaultLine;
+  if (recipe.version > 400) text += "\r\n" + recipe.offsetsLine;
   return text;
 }
 
@@ -116,7 +116,7 @@ inline Bytes MakeGrid(const std::vector<Bytes>& axes, int outChannels, const Gri
   return grid;
 }
 
-struct StandardTableSpec {
+struct StandardTableRecipe {
   bool fourInput = false;
   uint8_t tableKind = 3;
   int16_t dutyAt0 = 100;
@@ -137,37 +137,37 @@ inline void PutLittleEndian32(Bytes& b, size_t at, uint32_t v) {
   for (int i = 0; i < 4; ++i) b[at + i] = static_cast<uint8_t>(v >> (8 * i));
 }
 
-inline Bytes StandardTable(const StandardTableSpec& spec) {
-  const uint8_t n = static_cast<uint8_t>(spec.nodes.size());
-  Bytes b(spec.fourInput ? 77 : 76, 0);
-  b[15] = spec.fourInput ? 0x80 : 0x11;
-  b[24] = spec.tableKind;
-  PutBigEndian16(b, 48, spec.dutyAt0);
-  PutBigEndian16(b, 50, spec.dutyAt255);
-  for (int w = 0; w < 4; ++w) PutBigEndian16(b, 64 + 2 * w, spec.headerWords[w]);
+inline Bytes StandardTable(const StandardTableRecipe& recipe) {
+  const uint8_t n = static_cast<uint8_t>(recipe.nodes.size());
+  Bytes b(recipe.fourInput ? 77 : 76, 0);
+  b[15] = recipe.fourInput ? 0x80 : 0x11;
+  b[24] = recipe.tableKind;
+  PutBigEndian16(b, 48, recipe.dutyAt0);
+  PutBigEndian16(b, 50, recipe.dutyAt255);
+  for (int w = 0; w < 4; ++w) PutBigEndian16(b, 64 + 2 * w, recipe.headerWords[w]);
   b[72] = b[73] = b[74] = n;
-  if (spec.fourInput) {
+  if (recipe.fourInput) {
     b[75] = n;
-    b[76] = spec.outChannels;
+    b[76] = recipe.outChannels;
   } else {
-    b[75] = spec.outChannels;
+    b[75] = recipe.outChannels;
   }
   // Axis lists; a four-input table adds the list shared by inputs 3 and 4.
-  for (int a = 0; a < (spec.fourInput ? 4 : 3); ++a) {
-    b.insert(b.end(), spec.nodes.begin(), spec.nodes.end());
+  for (int a = 0; a < (recipe.fourInput ? 4 : 3); ++a) {
+    b.insert(b.end(), recipe.nodes.begin(), recipe.nodes.end());
   }
-  std::vector<Bytes> axes(spec.fourInput ? 4 : 3, spec.nodes);
-  const Bytes grid = MakeGrid(axes, spec.outChannels, spec.fill);
+  std::vector<Bytes> axes(recipe.fourInput ? 4 : 3, recipe.nodes);
+  const Bytes grid = MakeGrid(axes, recipe.outChannels, recipe.fill);
   b.insert(b.end(), grid.begin(), grid.end());
-  if (!spec.fourInput) {
-    Bytes curve = spec.blackCurve;
+  if (!recipe.fourInput) {
+    Bytes curve = recipe.blackCurve;
     for (size_t j = curve.size(); j < n; ++j) curve.push_back(static_cast<uint8_t>(10 * j));
     b.insert(b.end(), curve.begin(), curve.begin() + n);
   }
-  if (!spec.aux.empty()) {
+  if (!recipe.aux.empty()) {
     PutLittleEndian32(b, 16, static_cast<uint32_t>(b.size()));
-    PutLittleEndian32(b, 20, static_cast<uint32_t>(spec.aux.size()));
-    b.insert(b.end(), spec.aux.begin(), spec.aux.end());
+    PutLittleEndian32(b, 20, static_cast<uint32_t>(recipe.aux.size()));
+    b.insert(b.end(), recipe.aux.begin(), recipe.aux.end());
   }
   return b;
 }
@@ -190,7 +190,7 @@ inline Bytes ChunkedResource(const std::vector<Chunk>& chunks) {
   return b;
 }
 
-struct ClutSpec {
+struct ClutRecipe {
   bool fourInput = false;
   uint8_t tableKind = 3;
   Bytes inkCodes = {1, 2, 3, 0};  // one per output channel
@@ -198,20 +198,20 @@ struct ClutSpec {
   GridFill fill = DefaultFill;
 };
 
-inline Chunk ClutChunk(const ClutSpec& spec) {
-  const int channels = static_cast<int>(spec.inkCodes.size());
+inline Chunk ClutChunk(const ClutRecipe& recipe) {
+  const int channels = static_cast<int>(recipe.inkCodes.size());
   Bytes body = {0,
                 0,
                 0,
                 0,
-                static_cast<uint8_t>(spec.fourInput ? 4 : 3),
+                static_cast<uint8_t>(recipe.fourInput ? 4 : 3),
                 static_cast<uint8_t>(channels),
-                spec.tableKind};
-  for (int a = 0; a < 3; ++a) body.push_back(static_cast<uint8_t>(spec.axes[a].size()));
-  if (spec.fourInput) body.push_back(static_cast<uint8_t>(spec.axes[3].size()));
-  body.insert(body.end(), spec.inkCodes.begin(), spec.inkCodes.end());
-  for (const Bytes& axis : spec.axes) body.insert(body.end(), axis.begin(), axis.end());
-  const Bytes grid = MakeGrid(spec.axes, channels, spec.fill);
+                recipe.tableKind};
+  for (int a = 0; a < 3; ++a) body.push_back(static_cast<uint8_t>(recipe.axes[a].size()));
+  if (recipe.fourInput) body.push_back(static_cast<uint8_t>(recipe.axes[3].size()));
+  body.insert(body.end(), recipe.inkCodes.begin(), recipe.inkCodes.end());
+  for (const Bytes& axis : recipe.axes) body.insert(body.end(), axis.begin(), axis.end());
+  const Bytes grid = MakeGrid(recipe.axes, channels, recipe.fill);
   body.insert(body.end(), grid.begin(), grid.end());
   return {"clut", body};
 }
@@ -233,7 +233,7 @@ inline Chunk BlackCurveChunk(const Bytes& curve, uint8_t skip = 2) {
   return {"mlut", body};
 }
 
-struct EgrySpec {
+struct EgryRecipe {
   uint8_t valueBits = 12;
   uint16_t chunkValue = 0x1234;
   Bytes entryLevels = {0, 128, 255};
@@ -241,24 +241,24 @@ struct EgrySpec {
   std::vector<uint16_t> values = {0, 100, 2000, 3000, 4095, 4000};  // entries x channels
 };
 
-inline Chunk EgryChunk(const EgrySpec& spec) {
+inline Chunk EgryChunk(const EgryRecipe& recipe) {
   Bytes body = {0,
                 0,
                 0,
                 0,
                 0,
-                spec.channels,
+                recipe.channels,
                 0,
-                static_cast<uint8_t>(spec.entryLevels.size()),
-                static_cast<uint8_t>(spec.chunkValue),
-                static_cast<uint8_t>(spec.chunkValue >> 8),
-                spec.valueBits,
+                static_cast<uint8_t>(recipe.entryLevels.size()),
+                static_cast<uint8_t>(recipe.chunkValue),
+                static_cast<uint8_t>(recipe.chunkValue >> 8),
+                recipe.valueBits,
                 0,
                 0,
                 0};
-  body.insert(body.end(), spec.channels, 0xCC);
-  body.insert(body.end(), spec.entryLevels.begin(), spec.entryLevels.end());
-  for (const uint16_t v : spec.values) {
+  body.insert(body.end(), recipe.channels, 0xCC);
+  body.insert(body.end(), recipe.entryLevels.begin(), recipe.entryLevels.end());
+  for (const uint16_t v : recipe.values) {
     body.push_back(static_cast<uint8_t>(v));
     body.push_back(static_cast<uint8_t>(v >> 8));
   }
@@ -293,28 +293,28 @@ inline Bytes TextBytes(const std::string& text) {
   return bytes;
 }
 
-struct SimpleLutSpec {
+struct SimpleLutRecipe {
   CmSettings settings = DefaultSettings();
   HalftoneParams params = DefaultParams();
-  IndexTableSpec index;  // its first row must match settings and params
-  Bytes colourTable = StandardTable(StandardTableSpec{});
+  IndexTableRecipe index;  // its first row must match settings and params
+  Bytes colourTable = StandardTable(StandardTableRecipe{});
 };
 
 // Runs CmNew, the index table and the colour table through the bounded
 // calls. Returns the instance (its CmLut complete), or null after
 // recording a test failure.
-inline CmInstance* MakeSimpleCmLut(const SimpleLutSpec& spec = SimpleLutSpec{}) {
+inline CmInstance* MakeSimpleCmLut(const SimpleLutRecipe& recipe = SimpleLutRecipe{}) {
   CmInstance* instance = nullptr;
   int32_t next = -2;
-  if (CmNew(&spec.settings, &spec.params, 0, &next, &instance) != RC_OK) {
+  if (CmNew(&recipe.settings, &recipe.params, 0, &next, &instance) != RC_OK) {
     ADD_FAILURE() << "CmNew failed";
     return nullptr;
   }
-  const Bytes index = TextBytes(IndexTableText(spec.index));
+  const Bytes index = TextBytes(IndexTableText(recipe.index));
   int32_t rc = CmSetResourceEx(instance, index.data(), static_cast<uint32_t>(index.size()), &next);
-  if (rc == RC_OK && next == spec.index.rows.front().profileId) {
-    rc = CmSetResourceEx(instance, spec.colourTable.data(),
-                         static_cast<uint32_t>(spec.colourTable.size()), &next);
+  if (rc == RC_OK && next == recipe.index.rows.front().profileId) {
+    rc = CmSetResourceEx(instance, recipe.colourTable.data(),
+                         static_cast<uint32_t>(recipe.colourTable.size()), &next);
   } else if (rc == RC_OK) {
     rc = RC_BAD_RESOURCE;
   }

@@ -130,11 +130,11 @@ TEST(CmNew, EveryFailedAllocationOrLockLeavesNothing) {
 
 TEST(CmDelete, ReleasesEveryBlockOfACompleteTable) {
   const int64_t live = memtest::LiveBlocks();
-  testing::StandardTableSpec spec;
-  spec.aux = {1, 2, 3};
-  testing::SimpleLutSpec lutSpec;
-  lutSpec.colourTable = testing::StandardTable(spec);
-  CmInstance* instance = testing::MakeSimpleCmLut(lutSpec);
+  testing::StandardTableRecipe recipe;
+  recipe.aux = {1, 2, 3};
+  testing::SimpleLutRecipe lutRecipe;
+  lutRecipe.colourTable = testing::StandardTable(recipe);
+  CmInstance* instance = testing::MakeSimpleCmLut(lutRecipe);
   ASSERT_NE(instance, nullptr);
   EXPECT_GT(memtest::LiveBlocks(), live);
   EXPECT_EQ(CmDelete(instance), RC_OK);

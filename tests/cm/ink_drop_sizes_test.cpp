@@ -11,7 +11,7 @@ namespace {
 
 using testing::BareInkControl;
 using testing::Bytes;
-using testing::DropSizeSpec;
+using testing::DropSizeRecipe;
 using testing::DropSizeTable;
 using testing::ExactBytes;
 
@@ -29,13 +29,13 @@ struct DualRecord : BareInkControl {
 
 TEST(InkDropSizes, LevelsMixThePrinterNumbersByDropShare) {
   DualRecord dual;
-  DropSizeSpec spec;
+  DropSizeRecipe recipe;
   // Entry 0 would give the small-drop number 10; level 0 takes target 0's.
-  spec.sample = [](int e, int t) {
+  recipe.sample = [](int e, int t) {
     if (e == 0) return static_cast<uint16_t>(t == 2 ? 9 : 0);
     return static_cast<uint16_t>(t == 0 ? 255 - e : (t == 1 ? e : 0));
   };
-  ASSERT_EQ(dual.Read(DropSizeTable(spec)), RC_OK);
+  ASSERT_EQ(dual.Read(DropSizeTable(recipe)), RC_OK);
   const uint8_t* level = dual.record.levelIds[0];
   EXPECT_EQ(level[0], 50);
   // (50 x 254 + 90 x 1) x 3 / (255 x 3) = 12790 / 255 = 50.2.
@@ -47,16 +47,16 @@ TEST(InkDropSizes, LevelsMixThePrinterNumbersByDropShare) {
 
 TEST(InkDropSizes, AFullTableTakesEveryOddEntry) {
   DualRecord dual;
-  DropSizeSpec spec;
-  spec.entries = 512;
+  DropSizeRecipe recipe;
+  recipe.entries = 512;
   // Entry 2i + 1 carries level i's shares; even entries would pull the
   // mix to the small-drop number.
-  spec.sample = [](int e, int t) {
+  recipe.sample = [](int e, int t) {
     if (e % 2 == 0) return static_cast<uint16_t>(t == 2 ? 200 : 0);
     const int i = (e - 1) / 2;
     return static_cast<uint16_t>(t == 0 ? 255 - i : (t == 1 ? i : 0));
   };
-  ASSERT_EQ(dual.Read(DropSizeTable(spec)), RC_OK);
+  ASSERT_EQ(dual.Read(DropSizeTable(recipe)), RC_OK);
   EXPECT_EQ(dual.record.levelIds[0][0], 50);
   EXPECT_EQ(dual.record.levelIds[0][127], 69);
   EXPECT_EQ(dual.record.levelIds[0][255], 90);
@@ -65,14 +65,14 @@ TEST(InkDropSizes, AFullTableTakesEveryOddEntry) {
 TEST(InkDropSizes, TwoByteSamplesWithALargeWeight) {
   for (const int16_t weight : {int16_t{32767}, int16_t{-2}}) {
     DualRecord dual;
-    DropSizeSpec spec;
-    spec.kind = 3;
-    spec.shift = 4;
-    spec.weight = weight;
-    spec.sample = [](int e, int t) {
+    DropSizeRecipe recipe;
+    recipe.kind = 3;
+    recipe.shift = 4;
+    recipe.weight = weight;
+    recipe.sample = [](int e, int t) {
       return static_cast<uint16_t>(t == 0 ? 65535 - 200 * e : (t == 1 ? 200 * e : 0));
     };
-    ASSERT_EQ(dual.Read(DropSizeTable(spec)), RC_OK) << weight;
+    ASSERT_EQ(dual.Read(DropSizeTable(recipe)), RC_OK) << weight;
     // (50 x 65335 + 90 x 200) / 65535 = 3284750 / 65535 = 50.1.
     EXPECT_EQ(dual.record.levelIds[0][1], 50) << weight;
     // (50 x 14535 + 90 x 51000) / 65535 = 5316750 / 65535 = 81.1.
@@ -149,7 +149,9 @@ TEST(InkDropSizes, ScratchBlockFailuresGiveTheirCodes) {
     const bool release = c.op == memtest::Op::Unlock || c.op == memtest::Op::Free;
     // A block that could not be released stays with the record.
     EXPECT_EQ(dual.record.scratchHandle != 0, release);
-    if (release) EXPECT_EQ(ReleaseLocked(dual.record.scratchHandle), RC_OK);
+    if (release) {
+      EXPECT_EQ(ReleaseLocked(dual.record.scratchHandle), RC_OK);
+    }
     EXPECT_EQ(memtest::LiveBlocks(), live);
   }
 }

@@ -58,7 +58,7 @@ inline Bytes NumberedCurves(int count) {
   return CurveResource(count, [](int c, int) { return static_cast<uint8_t>(c); });
 }
 
-struct DropSizeSpec {
+struct DropSizeRecipe {
   uint32_t kind = 0;  // 0: one-byte samples, 3: two-byte samples
   uint16_t entries = 256;
   int16_t weight = 3;
@@ -72,33 +72,33 @@ struct DropSizeSpec {
   };
 };
 
-inline Bytes DropSizeTable(const DropSizeSpec& spec) {
-  const uint32_t sampleSize = spec.kind == 3 ? 2 : 1;
+inline Bytes DropSizeTable(const DropSizeRecipe& recipe) {
+  const uint32_t sampleSize = recipe.kind == 3 ? 2 : 1;
   Bytes b(32, 0);
   b[4] = 0xFB;
   b[5] = 0x69;
   b[6] = 0xF7;
   b[7] = 0xDC;
-  PutLittleEndian32(b, 8, spec.kind);
-  b[16] = static_cast<uint8_t>(spec.drops);
-  b[17] = static_cast<uint8_t>(spec.drops >> 8);
-  b[18] = static_cast<uint8_t>(spec.entries);
-  b[19] = static_cast<uint8_t>(spec.entries >> 8);
-  b[20] = static_cast<uint8_t>(spec.sampleBits);
-  b[21] = static_cast<uint8_t>(spec.sampleBits >> 8);
-  b[22] = static_cast<uint8_t>(spec.shift);
-  b[23] = static_cast<uint8_t>(static_cast<uint16_t>(spec.shift) >> 8);
-  for (int e = 0; e < spec.entries; ++e)
+  PutLittleEndian32(b, 8, recipe.kind);
+  b[16] = static_cast<uint8_t>(recipe.drops);
+  b[17] = static_cast<uint8_t>(recipe.drops >> 8);
+  b[18] = static_cast<uint8_t>(recipe.entries);
+  b[19] = static_cast<uint8_t>(recipe.entries >> 8);
+  b[20] = static_cast<uint8_t>(recipe.sampleBits);
+  b[21] = static_cast<uint8_t>(recipe.sampleBits >> 8);
+  b[22] = static_cast<uint8_t>(recipe.shift);
+  b[23] = static_cast<uint8_t>(static_cast<uint16_t>(recipe.shift) >> 8);
+  for (int e = 0; e < recipe.entries; ++e)
     for (int t = 0; t < 3; ++t) {
-      const uint16_t s = spec.sample(e, t);
+      const uint16_t s = recipe.sample(e, t);
       b.push_back(static_cast<uint8_t>(s));
       if (sampleSize == 2) b.push_back(static_cast<uint8_t>(s >> 8));
     }
-  b.push_back(static_cast<uint8_t>(spec.weight));
-  b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(spec.weight) >> 8));
-  const uint32_t total = 3 * (spec.entries * sampleSize + 14);
+  b.push_back(static_cast<uint8_t>(recipe.weight));
+  b.push_back(static_cast<uint8_t>(static_cast<uint16_t>(recipe.weight) >> 8));
+  const uint32_t total = 3 * (recipe.entries * sampleSize + 14);
   if (b.size() < total) b.resize(total, 0);
-  PutLittleEndian32(b, 0, total + spec.totalSizeDelta);
+  PutLittleEndian32(b, 0, total + recipe.totalSizeDelta);
   return b;
 }
 

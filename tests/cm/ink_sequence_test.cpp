@@ -45,7 +45,7 @@ class InkSequence : public ::testing::Test {
  protected:
   CmSettings settings = testing::DefaultSettings();
   HalftoneParams params = testing::DefaultParams();
-  testing::IndexTableSpec index;
+  testing::IndexTableRecipe index;
   testing::InkOptions options;
   std::map<int32_t, Bytes> store;
 
@@ -200,9 +200,9 @@ TEST_F(InkSequence, OldIndexTablesAskForTheInkIndexTable) {
   StoreTables(testing::StandardTable({}));
   // The ink index table is matched with name-C position 0, so only its
   // second row (NC0) matches.
-  testing::IndexTableSpec inkIndex;
+  testing::IndexTableRecipe inkIndex;
   inkIndex.version = 400;
-  inkIndex.rows.assign(2, testing::IndexRowSpec{});
+  inkIndex.rows.assign(2, testing::IndexRowRecipe{});
   inkIndex.rows[0].profileId = 1970;
   inkIndex.rows[0].nameC = "NC1";
   inkIndex.rows[1].profileId = 1960;

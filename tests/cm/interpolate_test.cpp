@@ -8,11 +8,11 @@
 namespace pzn {
 namespace {
 
-using testing::StandardTableSpec;
+using testing::StandardTableRecipe;
 
-CmInstance* TableOf(const StandardTableSpec& spec) {
-  testing::SimpleLutSpec lut;
-  lut.colourTable = testing::StandardTable(spec);
+CmInstance* TableOf(const StandardTableRecipe& recipe) {
+  testing::SimpleLutRecipe lut;
+  lut.colourTable = testing::StandardTable(recipe);
   return testing::MakeSimpleCmLut(lut);
 }
 
@@ -24,11 +24,11 @@ uint8_t CornerMarker(const uint8_t* levels, int channel) {
 }
 
 TEST(Interpolate3, TetrahedronWeightsByOrderOfTheFractions) {
-  StandardTableSpec spec;
-  spec.nodes = {0, 255};
-  spec.outChannels = 8;
-  spec.fill = CornerMarker;
-  CmInstance* instance = TableOf(spec);
+  StandardTableRecipe recipe;
+  recipe.nodes = {0, 255};
+  recipe.outChannels = 8;
+  recipe.fill = CornerMarker;
+  CmInstance* instance = TableOf(recipe);
   ASSERT_NE(instance, nullptr);
   enum { c000, c001, c010, c011, c100, c101, c110, c111 };
   const struct {
@@ -60,11 +60,11 @@ TEST(Interpolate3, TetrahedronWeightsByOrderOfTheFractions) {
 TEST(Interpolate3, FractionsAreInUnitsOfTheFirstAxisCell) {
   // The table is 255 on the nodes at level 255 of axis 2, else 0, so the
   // output is the weight of the j = 2 corners: Y out of R.
-  StandardTableSpec spec;
-  spec.nodes = {0, 100, 255};
-  spec.outChannels = 1;
-  spec.fill = [](const uint8_t* levels, int) -> uint8_t { return levels[1] == 255 ? 255 : 0; };
-  CmInstance* instance = TableOf(spec);
+  StandardTableRecipe recipe;
+  recipe.nodes = {0, 100, 255};
+  recipe.outChannels = 1;
+  recipe.fill = [](const uint8_t* levels, int) -> uint8_t { return levels[1] == 255 ? 255 : 0; };
+  CmInstance* instance = TableOf(recipe);
   ASSERT_NE(instance, nullptr);
   const uint8_t pixel[4] = {0, 60, 150, 0};
   uint8_t out[1];
@@ -76,11 +76,11 @@ TEST(Interpolate3, FractionsAreInUnitsOfTheFirstAxisCell) {
 }
 
 TEST(Interpolate3, ConstantTableGivesTheConstant) {
-  StandardTableSpec spec;
-  spec.nodes = {0, 17, 90, 91, 200, 255};
-  spec.outChannels = 3;
-  spec.fill = [](const uint8_t*, int channel) { return static_cast<uint8_t>(100 + channel); };
-  CmInstance* instance = TableOf(spec);
+  StandardTableRecipe recipe;
+  recipe.nodes = {0, 17, 90, 91, 200, 255};
+  recipe.outChannels = 3;
+  recipe.fill = [](const uint8_t*, int channel) { return static_cast<uint8_t>(100 + channel); };
+  CmInstance* instance = TableOf(recipe);
   ASSERT_NE(instance, nullptr);
   for (int v = 0; v < 256; v += 3) {
     const uint8_t pixel[4] = {0, static_cast<uint8_t>(v), static_cast<uint8_t>(255 - v),
@@ -95,16 +95,16 @@ TEST(Interpolate3, ConstantTableGivesTheConstant) {
 }
 
 TEST(Interpolate4, BlendsTheTwoSlicesOfTheFourthInput) {
-  StandardTableSpec spec;
-  spec.fourInput = true;
-  spec.nodes = {0, 255};
-  spec.outChannels = 2;
+  StandardTableRecipe recipe;
+  recipe.fourInput = true;
+  recipe.nodes = {0, 255};
+  recipe.outChannels = 2;
   // Channel 0: 200 on slice 1 of axis 4; channel 1: constant 60.
-  spec.fill = [](const uint8_t* levels, int channel) -> uint8_t {
+  recipe.fill = [](const uint8_t* levels, int channel) -> uint8_t {
     if (channel == 1) return 60;
     return levels[3] == 255 ? 200 : 0;
   };
-  CmInstance* instance = TableOf(spec);
+  CmInstance* instance = TableOf(recipe);
   ASSERT_NE(instance, nullptr);
   const CmLut& lut = *CmGetLut(instance);
   uint8_t out[2];

@@ -36,7 +36,7 @@ TEST(Mutation, ColourTables) {
   HalftoneParams params = testing::DefaultParams();
   params.inputFormat = 0;
   params.method = 1;
-  testing::StandardTableSpec four;
+  testing::StandardTableRecipe four;
   four.fourInput = true;
   four.nodes = {0, 255};
   const Bytes tables[] = {

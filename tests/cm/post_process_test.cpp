@@ -12,10 +12,10 @@ namespace pzn {
 namespace {
 
 using testing::Bytes;
-using testing::StandardTableSpec;
+using testing::StandardTableRecipe;
 
 CmInstance* TableOf(const Bytes& colourTable) {
-  testing::SimpleLutSpec lut;
+  testing::SimpleLutRecipe lut;
   lut.colourTable = colourTable;
   return testing::MakeSimpleCmLut(lut);
 }
@@ -28,12 +28,12 @@ struct ScaleOption {
 };
 
 TEST(GrayBlackCurve, FollowsTheBlackChannelAlongTheGrayAxis) {
-  StandardTableSpec spec;
-  spec.nodes = {0, 127, 255};
-  spec.fill = [](const uint8_t* levels, int channel) -> uint8_t {
+  StandardTableRecipe recipe;
+  recipe.nodes = {0, 127, 255};
+  recipe.fill = [](const uint8_t* levels, int channel) -> uint8_t {
     return channel == 3 ? levels[0] : 0;
   };
-  CmInstance* instance = TableOf(testing::StandardTable(spec));
+  CmInstance* instance = TableOf(testing::StandardTable(recipe));
   ASSERT_NE(instance, nullptr);
   const CmLut& lut = *CmGetLut(instance);
   EXPECT_EQ(lut.grayBlackCurve[0], 1) << "0 becomes 1 below level 255 for kinds other than 0";
@@ -48,13 +48,13 @@ TEST(GrayBlackCurve, ExtremesBelowFullGrayAreAvoided) {
     uint8_t below255;
   } cases[] = {{3, 0, 1}, {0, 255, 254}, {0, 0, 0}, {3, 255, 255}};
   for (const auto& c : cases) {
-    StandardTableSpec spec;
-    spec.tableKind = c.tableKind;
+    StandardTableRecipe recipe;
+    recipe.tableKind = c.tableKind;
     const uint8_t black = c.black;
-    spec.fill = [black](const uint8_t*, int channel) -> uint8_t {
+    recipe.fill = [black](const uint8_t*, int channel) -> uint8_t {
       return channel == 3 ? black : 9;
     };
-    CmInstance* instance = TableOf(testing::StandardTable(spec));
+    CmInstance* instance = TableOf(testing::StandardTable(recipe));
     ASSERT_NE(instance, nullptr);
     const CmLut& lut = *CmGetLut(instance);
     for (int i = 0; i < 255; ++i) ASSERT_EQ(lut.grayBlackCurve[i], c.below255) << i;
@@ -64,14 +64,14 @@ TEST(GrayBlackCurve, ExtremesBelowFullGrayAreAvoided) {
 }
 
 TEST(GrayBlackCurve, FourInputTablesRunTheFourthInputBackwards) {
-  StandardTableSpec spec;
-  spec.fourInput = true;
-  spec.nodes = {0, 255};
-  spec.outChannels = 2;
-  spec.fill = [](const uint8_t* levels, int channel) -> uint8_t {
+  StandardTableRecipe recipe;
+  recipe.fourInput = true;
+  recipe.nodes = {0, 255};
+  recipe.outChannels = 2;
+  recipe.fill = [](const uint8_t* levels, int channel) -> uint8_t {
     return channel == 1 ? levels[3] / 5 : 0;
   };
-  CmInstance* instance = TableOf(testing::StandardTable(spec));
+  CmInstance* instance = TableOf(testing::StandardTable(recipe));
   ASSERT_NE(instance, nullptr);
   const CmLut& lut = *CmGetLut(instance);
   // Black (channel 1) runs from 0 to 51 along input 4; entry 255 - i holds
@@ -105,10 +105,10 @@ class OutputScale : public ::testing::Test {
 };
 
 TEST_F(OutputScale, AbsentOrUnitScaleChangesNothing) {
-  StandardTableSpec spec;
-  spec.tableKind = 0;
+  StandardTableRecipe recipe;
+  recipe.tableKind = 0;
   ScaleOption unit(1024);
-  ASSERT_EQ(Scale(testing::StandardTable(spec), &unit.list), RC_OK);
+  ASSERT_EQ(Scale(testing::StandardTable(recipe), &unit.list), RC_OK);
   EXPECT_EQ(std::memcmp(Grid(), original.data(), original.size()), 0);
   OptionList other{1, {{769, &unit.scale}}};
   instance->settings.options = &other;
@@ -119,10 +119,10 @@ TEST_F(OutputScale, AbsentOrUnitScaleChangesNothing) {
 }
 
 TEST_F(OutputScale, KindZeroRefusesAnyOtherScale) {
-  StandardTableSpec spec;
-  spec.tableKind = 0;
+  StandardTableRecipe recipe;
+  recipe.tableKind = 0;
   ScaleOption half(512);
-  EXPECT_EQ(Scale(testing::StandardTable(spec), &half.list), RC_BAD_RESOURCE);
+  EXPECT_EQ(Scale(testing::StandardTable(recipe), &half.list), RC_BAD_RESOURCE);
   EXPECT_EQ(std::memcmp(Grid(), original.data(), original.size()), 0);
 }
 
@@ -143,13 +143,13 @@ TEST_F(OutputScale, DoubleScaleSaturates) {
 TEST_F(OutputScale, KindOneGoesThroughTheLevelMap) {
   // Duties 100 / 100: Q[i] = i, so f = (v x s + 512) >> 10 and M[v] is the
   // smallest level reaching f; above 255 the previous level is kept.
-  StandardTableSpec spec;
-  spec.tableKind = 1;
-  spec.fill = [](const uint8_t* levels, int channel) -> uint8_t {
+  StandardTableRecipe recipe;
+  recipe.tableKind = 1;
+  recipe.fill = [](const uint8_t* levels, int channel) -> uint8_t {
     return static_cast<uint8_t>(levels[0] / 2 + channel * 40);
   };
   ScaleOption twice(2048);
-  ASSERT_EQ(Scale(testing::StandardTable(spec), &twice.list), RC_OK);
+  ASSERT_EQ(Scale(testing::StandardTable(recipe), &twice.list), RC_OK);
   auto map = [](int v) { return v <= 127 ? 2 * v : 254; };
   for (size_t b = 0; b < original.size(); ++b) EXPECT_EQ(Grid()[b], map(original[b])) << b;
   for (int i = 0; i < 256; ++i) {
@@ -159,7 +159,7 @@ TEST_F(OutputScale, KindOneGoesThroughTheLevelMap) {
 
 TEST_F(OutputScale, CurveValuesAreScaledAndClamped) {
   // Four output channels: only the first four of the six values change.
-  testing::EgrySpec egry;
+  testing::EgryRecipe egry;
   const Bytes table = testing::ChunkedResource(
       {testing::DutyChunk(100, 100), testing::ClutChunk({}), testing::EgryChunk(egry)});
   ScaleOption twice(2048);
@@ -169,7 +169,7 @@ TEST_F(OutputScale, CurveValuesAreScaledAndClamped) {
 }
 
 TEST_F(OutputScale, NeverScalesMoreCurveValuesThanExist) {
-  testing::EgrySpec egry;
+  testing::EgryRecipe egry;
   egry.entryLevels = {0};
   egry.values = {1000, 3000};
   const Bytes table = testing::ChunkedResource(
@@ -202,9 +202,9 @@ TEST(OutputScaleInSequence, AppliedAtTheEndOfTheColourTable) {
 }
 
 TEST(DutyCorrectGrid, ZeroDutyIsRefusedBeforeAnythingChanges) {
-  StandardTableSpec spec;
-  spec.dutyAt0 = spec.dutyAt255 = 0;
-  CmInstance* instance = TableOf(testing::StandardTable(spec));
+  StandardTableRecipe recipe;
+  recipe.dutyAt0 = recipe.dutyAt255 = 0;
+  CmInstance* instance = TableOf(testing::StandardTable(recipe));
   ASSERT_NE(instance, nullptr);
   const std::vector<uint8_t> before(instance->lut->gridData, instance->lut->gridData + 108);
   EXPECT_EQ(DutyCorrectGrid(instance), RC_BAD_RESOURCE);
@@ -213,13 +213,13 @@ TEST(DutyCorrectGrid, ZeroDutyIsRefusedBeforeAnythingChanges) {
 }
 
 TEST(DutyCorrectGrid, FourInputTablesCorrectOnlyTheFirstNodes) {
-  StandardTableSpec spec;
-  spec.fourInput = true;
-  spec.nodes = {0, 255};
-  spec.outChannels = 1;
-  spec.dutyAt0 = spec.dutyAt255 = 50;
-  spec.fill = [](const uint8_t*, int) -> uint8_t { return 40; };
-  CmInstance* instance = TableOf(testing::StandardTable(spec));
+  StandardTableRecipe recipe;
+  recipe.fourInput = true;
+  recipe.nodes = {0, 255};
+  recipe.outChannels = 1;
+  recipe.dutyAt0 = recipe.dutyAt255 = 50;
+  recipe.fill = [](const uint8_t*, int) -> uint8_t { return 40; };
+  CmInstance* instance = TableOf(testing::StandardTable(recipe));
   ASSERT_NE(instance, nullptr);
   ASSERT_EQ(DutyCorrectGrid(instance), RC_OK);
   // N1 x N2 x N3 = 8 of the 16 nodes: (255 x 40 + 63) / 127 = 80.

@@ -13,8 +13,8 @@
 namespace pzn {
 namespace {
 
-using testing::IndexRowSpec;
-using testing::IndexTableSpec;
+using testing::IndexRowRecipe;
+using testing::IndexTableRecipe;
 using testing::IndexTableText;
 
 class ProfileIndex : public ::testing::Test {
@@ -42,7 +42,7 @@ class ProfileIndex : public ::testing::Test {
     std::memcpy(copy.get(), text.data(), text.size());
     return ReadProfileIndex(instance, ResourceView::Bounded(copy.get(), text.size()));
   }
-  int32_t Read(const IndexTableSpec& spec) { return Read(IndexTableText(spec)); }
+  int32_t Read(const IndexTableRecipe& recipe) { return Read(IndexTableText(recipe)); }
 };
 
 TEST(IndexText, NumbersAccumulateEveryCharacter) {
@@ -90,11 +90,11 @@ TEST(IndexText, NulAndByte26EndTheText) {
 }
 
 TEST_F(ProfileIndex, SelectsTheMatchingRowAndStoresItsNumbers) {
-  IndexTableSpec spec;
-  IndexRowSpec other;
+  IndexTableRecipe recipe;
+  IndexRowRecipe other;
   other.profileId = 3000;
   other.hRes = 360;
-  IndexRowSpec row;
+  IndexRowRecipe row;
   row.profileId = 2305;
   row.optionalTable1 = 11;
   row.optionalTable2 = 12;
@@ -105,8 +105,8 @@ TEST_F(ProfileIndex, SelectsTheMatchingRowAndStoresItsNumbers) {
   row.halftoneResource = 0;
   row.halftoneExtra[0] = 17;
   row.halftoneExtra[1] = 18;
-  spec.rows = {other, row, other};
-  EXPECT_EQ(Read(spec), 2305);
+  recipe.rows = {other, row, other};
+  EXPECT_EQ(Read(recipe), 2305);
   EXPECT_EQ(instance->profileId, 2305);
   EXPECT_EQ(instance->halftoneResource, -1) << "0 is stored as -1";
   EXPECT_EQ(instance->optionalTable1, 11);
@@ -119,15 +119,15 @@ TEST_F(ProfileIndex, SelectsTheMatchingRowAndStoresItsNumbers) {
   EXPECT_EQ(instance->optionalOffsets[0], 5);
 
   params.inputFormat = 0;
-  EXPECT_EQ(Read(spec), 2305);
+  EXPECT_EQ(Read(recipe), 2305);
   EXPECT_EQ(instance->halftoneFinal, 16);
   EXPECT_EQ(instance->halftoneExtra, 18);
 }
 
 TEST_F(ProfileIndex, EachSettingMustMatch) {
-  IndexTableSpec spec;
-  spec.rows.front().profileId = 1234;
-  ASSERT_EQ(Read(spec), 1234);
+  IndexTableRecipe recipe;
+  recipe.rows.front().profileId = 1234;
+  ASSERT_EQ(Read(recipe), 1234);
   const CmSettings baseSettings = settings;
   const HalftoneParams baseParams = params;
   const std::function<void()> changes[] = {
@@ -140,13 +140,13 @@ TEST_F(ProfileIndex, EachSettingMustMatch) {
     settings = baseSettings;
     params = baseParams;
     change();
-    EXPECT_EQ(Read(spec), 0);
+    EXPECT_EQ(Read(recipe), 0);
   }
 }
 
 TEST_F(ProfileIndex, VersionFollowsTheSlashesDirectly) {
-  IndexTableSpec spec;
-  std::string text = IndexTableText(spec);
+  IndexTableRecipe recipe;
+  std::string text = IndexTableText(recipe);
   EXPECT_EQ(Read(text), 1000);
   EXPECT_EQ(instance->indexVersion, 500);
   // With a space the version is 200: one header line, nine columns, no
@@ -158,20 +158,20 @@ TEST_F(ProfileIndex, VersionFollowsTheSlashesDirectly) {
 }
 
 TEST_F(ProfileIndex, OldVersionsAndTheBitsColumn) {
-  IndexTableSpec spec;
-  spec.rows.front().bits = 1;
+  IndexTableRecipe recipe;
+  recipe.rows.front().bits = 1;
   for (const int32_t version : {250, 300, 400}) {
-    spec.version = version;
-    const int32_t selected = Read(spec);
+    recipe.version = version;
+    const int32_t selected = Read(recipe);
     EXPECT_EQ(selected, version < 300 ? 1000 : 0) << version;
     EXPECT_EQ(instance->optionalTable1, -1);
     EXPECT_EQ(instance->inkTableOffset, -1);
     EXPECT_EQ(instance->lut->halftoneFinalResource, -1);
     EXPECT_EQ(instance->lut->halftoneExtra, 1);
   }
-  spec.rows.front().bits = 2;
-  spec.version = 400;
-  EXPECT_EQ(Read(spec), 1000);
+  recipe.rows.front().bits = 2;
+  recipe.version = 400;
+  EXPECT_EQ(Read(recipe), 1000);
   EXPECT_EQ(instance->halftoneFinal, -1);
   EXPECT_EQ(instance->halftoneExtra, 0);
   EXPECT_EQ(instance->gammaResource, -1);
@@ -183,74 +183,74 @@ TEST_F(ProfileIndex, TitleBeforeTheSlashesIsIgnored) {
 }
 
 TEST_F(ProfileIndex, MisspeltNameTakesPositionZero) {
-  IndexTableSpec spec;
-  spec.rows.front().nameC = "NCX";
-  EXPECT_EQ(Read(spec), 1000) << "position 0 matches nameCSel 0";
+  IndexTableRecipe recipe;
+  recipe.rows.front().nameC = "NCX";
+  EXPECT_EQ(Read(recipe), 1000) << "position 0 matches nameCSel 0";
   settings.nameCIndex = 1;
-  spec.rows.front().nameC = "NC1";
-  EXPECT_EQ(Read(spec), 1000);
+  recipe.rows.front().nameC = "NC1";
+  EXPECT_EQ(Read(recipe), 1000);
 }
 
 TEST_F(ProfileIndex, LaterMatchingRowWins) {
-  IndexTableSpec spec;
-  IndexRowSpec second;
+  IndexTableRecipe recipe;
+  IndexRowRecipe second;
   second.profileId = 4000;
-  spec.rows.push_back(second);
-  EXPECT_EQ(Read(spec), 4000);
+  recipe.rows.push_back(second);
+  EXPECT_EQ(Read(recipe), 4000);
 }
 
 TEST_F(ProfileIndex, ListBBase) {
-  IndexTableSpec spec;
-  spec.listBPrefix = "10 ";
-  spec.listB = {"MB0", "MB1"};
-  spec.rows.front().nameB = "MB1";
+  IndexTableRecipe recipe;
+  recipe.listBPrefix = "10 ";
+  recipe.listB = {"MB0", "MB1"};
+  recipe.rows.front().nameB = "MB1";
   settings.nameBIndex = 11;
-  EXPECT_EQ(Read(spec), 1000);
+  EXPECT_EQ(Read(recipe), 1000);
   // A list whose first name begins with P has base 0.
-  spec.listBPrefix = "";
-  spec.listB = {"PB0", "MB1"};
+  recipe.listBPrefix = "";
+  recipe.listB = {"PB0", "MB1"};
   settings.nameBIndex = 1;
-  EXPECT_EQ(Read(spec), 1000);
-  spec.rows.front().nameB = "PB0";
+  EXPECT_EQ(Read(recipe), 1000);
+  recipe.rows.front().nameB = "PB0";
   settings.nameBIndex = 0;
-  EXPECT_EQ(Read(spec), 1000);
+  EXPECT_EQ(Read(recipe), 1000);
 }
 
 TEST_F(ProfileIndex, NameMissingFromListBTakesPositionZeroWithoutTheBase) {
-  IndexTableSpec spec;
-  spec.listBPrefix = "10 ";
-  spec.rows.front().nameB = "PB7";
-  EXPECT_EQ(Read(spec), 1000);
+  IndexTableRecipe recipe;
+  recipe.listBPrefix = "10 ";
+  recipe.rows.front().nameB = "PB7";
+  EXPECT_EQ(Read(recipe), 1000);
   settings.nameBIndex = 10;
-  EXPECT_EQ(Read(spec), 0);
+  EXPECT_EQ(Read(recipe), 0);
 }
 
 TEST_F(ProfileIndex, LastEqualNameInAListCounts) {
-  IndexTableSpec spec;
-  spec.listA = {"KA1", "KA1", "KA1"};
+  IndexTableRecipe recipe;
+  recipe.listA = {"KA1", "KA1", "KA1"};
   params.paramKind = 2;
-  EXPECT_EQ(Read(spec), 1000);
+  EXPECT_EQ(Read(recipe), 1000);
 }
 
 TEST_F(ProfileIndex, DefaultLineGivesTheNameCSelectorForInputFormat0) {
-  IndexTableSpec spec;
+  IndexTableRecipe recipe;
   params.inputFormat = 0;
-  spec.rows.front().nameC = "NC3";
-  spec.defaultLine = "NC3 rest";
-  EXPECT_EQ(Read(spec), 1000);
+  recipe.rows.front().nameC = "NC3";
+  recipe.defaultLine = "NC3 rest";
+  EXPECT_EQ(Read(recipe), 1000);
   EXPECT_EQ(instance->defaultNameC, 3);
   EXPECT_EQ(instance->nameCSel, 3);
-  spec.defaultLine = "CA";
-  EXPECT_EQ(Read(spec), 0) << "CA keeps the default position 0";
+  recipe.defaultLine = "CA";
+  EXPECT_EQ(Read(recipe), 0) << "CA keeps the default position 0";
   EXPECT_EQ(instance->nameCSel, 0);
-  spec.defaultLine = "NOPE";
-  EXPECT_EQ(Read(spec), 0) << "an unknown name leaves the position unchanged";
-  spec.version = 300;
-  spec.defaultLine = "NC3";
-  EXPECT_EQ(Read(spec), 0) << "up to version 300 the selector is 0";
+  recipe.defaultLine = "NOPE";
+  EXPECT_EQ(Read(recipe), 0) << "an unknown name leaves the position unchanged";
+  recipe.version = 300;
+  recipe.defaultLine = "NC3";
+  EXPECT_EQ(Read(recipe), 0) << "up to version 300 the selector is 0";
   EXPECT_EQ(instance->defaultNameC, 0);
-  spec.rows.front().nameC = "NC0";
-  EXPECT_EQ(Read(spec), 1000);
+  recipe.rows.front().nameC = "NC0";
+  EXPECT_EQ(Read(recipe), 1000);
 }
 
 TEST_F(ProfileIndex, OffsetsLine) {
@@ -268,9 +268,9 @@ TEST_F(ProfileIndex, OffsetsLine) {
       {"// skipped\r\n1 9", 1000, {9, 0, 0}},
   };
   for (const auto& c : cases) {
-    IndexTableSpec spec;
-    spec.offsetsLine = c.line;
-    EXPECT_EQ(Read(spec), c.selected) << c.line;
+    IndexTableRecipe recipe;
+    recipe.offsetsLine = c.line;
+    EXPECT_EQ(Read(recipe), c.selected) << c.line;
     for (int i = 0; i < 3; ++i) EXPECT_EQ(instance->optionalOffsets[i], c.offsets[i]) << c.line;
   }
 }
@@ -287,11 +287,11 @@ TEST_F(ProfileIndex, ShortRowReadsZerosAndEmptyNames) {
 }
 
 TEST_F(ProfileIndex, CommentAfterTheLastColumnHidesTheNextRow) {
-  IndexTableSpec spec;
-  IndexRowSpec hidden;
+  IndexTableRecipe recipe;
+  IndexRowRecipe hidden;
   hidden.profileId = 4000;
-  spec.rows = {IndexRowSpec{}, hidden};
-  std::string text = IndexTableText(spec);
+  recipe.rows = {IndexRowRecipe{}, hidden};
+  std::string text = IndexTableText(recipe);
   EXPECT_EQ(Read(text), 4000);
   // "... 0@note" consumed its line end, so skipping the rest of the row
   // takes the whole next line with it.
@@ -301,17 +301,17 @@ TEST_F(ProfileIndex, CommentAfterTheLastColumnHidesTheNextRow) {
 }
 
 TEST_F(ProfileIndex, CommentAfterTheDefaultLineHidesTheNextLine) {
-  IndexTableSpec spec;
-  spec.defaultLine = "CA@note\r\nhidden line";
-  spec.offsetsLine = "2 5 7";
-  EXPECT_EQ(Read(spec), 1000);
+  IndexTableRecipe recipe;
+  recipe.defaultLine = "CA@note\r\nhidden line";
+  recipe.offsetsLine = "2 5 7";
+  EXPECT_EQ(Read(recipe), 1000);
   EXPECT_EQ(instance->optionalOffsets[0], 5);
   EXPECT_EQ(instance->optionalOffsets[1], 7);
 }
 
 TEST_F(ProfileIndex, TokenEndedByCommentKeepsItsValue) {
-  IndexTableSpec spec;
-  std::string text = IndexTableText(spec);
+  IndexTableRecipe recipe;
+  std::string text = IndexTableText(recipe);
   text.replace(text.find("\r\n1 5"), 5, "\r\n1 5@offsets");
   EXPECT_EQ(Read(text), 1000);
   EXPECT_EQ(instance->optionalOffsets[0], 5);
@@ -319,11 +319,11 @@ TEST_F(ProfileIndex, TokenEndedByCommentKeepsItsValue) {
 
 TEST_F(ProfileIndex, EveryTruncatedTextIsRefused) {
   for (const int32_t version : {200, 400, 500}) {
-    IndexTableSpec spec;
-    spec.version = version;
+    IndexTableRecipe recipe;
+    recipe.version = version;
     const std::string text =
-        version == 200 ? "//" + IndexTableText(spec).substr(IndexTableText(spec).find("//") + 5)
-                       : IndexTableText(spec);
+        version == 200 ? "//" + IndexTableText(recipe).substr(IndexTableText(recipe).find("//") + 5)
+                       : IndexTableText(recipe);
     ASSERT_EQ(Read(text), 1000) << version;
     // The last needed token is the final character; every shorter text
     // lacks part of the structure.
@@ -349,20 +349,20 @@ TEST_F(ProfileIndex, NulOrByte26BeforeTheEndRefusesTheText) {
 }
 
 TEST_F(ProfileIndex, LimitsRefuseTheText) {
-  IndexTableSpec rows;
-  rows.rows.assign(512, IndexRowSpec{});
+  IndexTableRecipe rows;
+  rows.rows.assign(512, IndexRowRecipe{});
   EXPECT_EQ(Read(rows), 1000) << "512 rows are allowed";
-  rows.rows.push_back(IndexRowSpec{});
+  rows.rows.push_back(IndexRowRecipe{});
   EXPECT_EQ(Read(rows), 0);
 
-  IndexTableSpec names;
+  IndexTableRecipe names;
   names.listA.assign(12, "KA1");
   params.paramKind = 11;
   EXPECT_EQ(Read(names), 1000) << "12 names are allowed";
   names.listA.push_back("KA9");
   EXPECT_EQ(Read(names), 0);
 
-  IndexTableSpec longB;
+  IndexTableRecipe longB;
   longB.listB.assign(255, "PB0");
   params.paramKind = 1;
   settings.nameBIndex = 254;
@@ -370,7 +370,7 @@ TEST_F(ProfileIndex, LimitsRefuseTheText) {
   longB.listB.push_back("PB9");
   EXPECT_EQ(Read(longB), 0);
 
-  IndexTableSpec longName;
+  IndexTableRecipe longName;
   longName.listA = {"KA0", "KA1", std::string(12, 'L')};
   params.paramKind = 1;
   settings.nameBIndex = 0;
@@ -378,7 +378,7 @@ TEST_F(ProfileIndex, LimitsRefuseTheText) {
   longName.listA = {"KA0", "KA1", std::string(11, 'L')};
   EXPECT_EQ(Read(longName), 1000);
 
-  IndexTableSpec longToken;
+  IndexTableRecipe longToken;
   longToken.rows.front().key = 0;
   std::string text = IndexTableText(longToken);
   text.replace(text.find(" x "), 3, " " + std::string(256, 'x') + " ");
@@ -386,9 +386,9 @@ TEST_F(ProfileIndex, LimitsRefuseTheText) {
 }
 
 TEST_F(ProfileIndex, ReadsIntoACopyOfTheInstance) {
-  IndexTableSpec first;
+  IndexTableRecipe first;
   ASSERT_EQ(Read(first), 1000);
-  IndexTableSpec second;
+  IndexTableRecipe second;
   second.version = 400;
   second.rows.front().profileId = 7777;
   second.rows.front().nameC = "NC0";

@@ -12,7 +12,7 @@ namespace pzn {
 namespace {
 
 using testing::Bytes;
-using testing::IndexTableSpec;
+using testing::IndexTableRecipe;
 using testing::RunSequence;
 using testing::TextBytes;
 
@@ -45,7 +45,7 @@ class Sequence : public ::testing::Test {
  protected:
   CmSettings settings = testing::DefaultSettings();
   HalftoneParams params = testing::DefaultParams();
-  IndexTableSpec index;
+  IndexTableRecipe index;
   std::map<int32_t, Bytes> store;
 
   void SetUp() override {
@@ -56,7 +56,7 @@ class Sequence : public ::testing::Test {
     store[0] = TextBytes(testing::IndexTableText(index));
     store[index.rows.front().profileId] = testing::StandardTable({});
   }
-  testing::IndexRowSpec& Row() { return index.rows.front(); }
+  testing::IndexRowRecipe& Row() { return index.rows.front(); }
 };
 
 TEST_F(Sequence, WithoutOptionalResourcesTheColourTableComesNext) {
@@ -166,7 +166,7 @@ TEST_F(Sequence, ShortColourTableFormatByteIsRefused) {
 
 TEST_F(Sequence, DutyCorrectionOfTheGridFollowsItsConditions) {
   // dutyAt0 = dutyAt255 = 50: every byte E becomes (255 E + 63) / 127.
-  testing::StandardTableSpec table;
+  testing::StandardTableRecipe table;
   table.dutyAt0 = table.dutyAt255 = 50;
   table.fill = [](const uint8_t*, int channel) { return static_cast<uint8_t>(40 + channel); };
   struct Case {
@@ -202,7 +202,7 @@ TEST_F(Sequence, BoundedAndPlainCallsGiveTheSameLut) {
   store[2100] = OptionalTable(9);
   params.inputFormat = 0;  // gray axis rebuilt
   params.method = 1;
-  testing::StandardTableSpec standard;
+  testing::StandardTableRecipe standard;
   standard.aux = {4, 5, 6};
   standard.dutyAt0 = 120;
   const Bytes tables[] = {
@@ -247,7 +247,7 @@ TEST_F(Sequence, EveryFailedAllocationOrLockGivesItsCodeAndDeletesCleanly) {
   Row().optionalTable2 = 2100;
   Store();
   store[2100] = OptionalTable(9);
-  testing::StandardTableSpec table;
+  testing::StandardTableRecipe table;
   table.aux = {1, 2, 3, 4};
   const Bytes standard = testing::StandardTable(table);
   const Bytes chunked = testing::ChunkedResource(

@@ -10,7 +10,7 @@ namespace {
 
 using testing::Bytes;
 using testing::StandardTable;
-using testing::StandardTableSpec;
+using testing::StandardTableRecipe;
 
 class StandardTableTest : public testing::TableReaderTest {
  protected:
@@ -25,11 +25,11 @@ class StandardTableTest : public testing::TableReaderTest {
 };
 
 TEST_F(StandardTableTest, HeaderFieldsAndGrid) {
-  StandardTableSpec spec;
-  spec.dutyAt0 = 120;
-  spec.dutyAt255 = -80;
-  spec.aux = {9, 8, 7, 6, 5};
-  const Bytes resource = StandardTable(spec);
+  StandardTableRecipe recipe;
+  recipe.dutyAt0 = 120;
+  recipe.dutyAt255 = -80;
+  recipe.aux = {9, 8, 7, 6, 5};
+  const Bytes resource = StandardTable(recipe);
   ASSERT_EQ(Read(resource), RC_OK);
   EXPECT_EQ(Lut().profileId, 1000);
   EXPECT_EQ(Lut().halftoneResource, 321);
@@ -53,15 +53,15 @@ TEST_F(StandardTableTest, HeaderFieldsAndGrid) {
   EXPECT_EQ(Node(2, 1, 0)[2], 127 + 32);
   EXPECT_EQ(std::memcmp(Lut().gridData, resource.data() + 85, 27 * 4), 0);
   ASSERT_NE(Lut().auxBlock, nullptr);
-  EXPECT_EQ(std::memcmp(Lut().auxBlock, spec.aux.data(), spec.aux.size()), 0);
+  EXPECT_EQ(std::memcmp(Lut().auxBlock, recipe.aux.data(), recipe.aux.size()), 0);
   EXPECT_EQ(Lut().curveSet, nullptr) << "a standard table drops the CurveSet";
   EXPECT_EQ(Lut().curveSetHandle, 0u);
 }
 
 TEST_F(StandardTableTest, KindTwoIsStoredAsOneAndDutyBytesAreBigEndian) {
-  StandardTableSpec spec;
-  spec.tableKind = 2;
-  Bytes resource = StandardTable(spec);
+  StandardTableRecipe recipe;
+  recipe.tableKind = 2;
+  Bytes resource = StandardTable(recipe);
   resource[48] = 0x00;
   resource[49] = 0x64;
   ASSERT_EQ(Read(resource), RC_OK);
@@ -71,13 +71,13 @@ TEST_F(StandardTableTest, KindTwoIsStoredAsOneAndDutyBytesAreBigEndian) {
 }
 
 TEST_F(StandardTableTest, KindFourCarriesBlackInChannelFive) {
-  StandardTableSpec spec;
-  spec.tableKind = 4;
-  spec.outChannels = 7;
-  ASSERT_EQ(Read(StandardTable(spec)), RC_OK);
+  StandardTableRecipe recipe;
+  recipe.tableKind = 4;
+  recipe.outChannels = 7;
+  ASSERT_EQ(Read(StandardTable(recipe)), RC_OK);
   EXPECT_EQ(instance->blackIndex, 5);
-  spec.outChannels = 5;
-  EXPECT_EQ(Read(StandardTable(spec)), RC_BAD_RESOURCE) << "channel 5 must exist";
+  recipe.outChannels = 5;
+  EXPECT_EQ(Read(StandardTable(recipe)), RC_BAD_RESOURCE) << "channel 5 must exist";
 }
 
 TEST_F(StandardTableTest, WhenTheGrayAxisIsRebuilt) {
@@ -91,15 +91,15 @@ TEST_F(StandardTableTest, WhenTheGrayAxisIsRebuilt) {
   const Case cases[] = {{0, 0, 0, 3, true},  {1, 0, 0, 3, false}, {0, 1, 50, 3, true},
                         {0, 1, 0, 3, false}, {0, 0, 0, 2, true},  {0, 0, 0, 6, true},
                         {0, 0, 0, 0, false}, {0, 0, 0, 7, false}, {1, 1, 50, 5, false}};
-  StandardTableSpec spec;
-  spec.blackCurve = {11, 22, 33};
+  StandardTableRecipe recipe;
+  recipe.blackCurve = {11, 22, 33};
   for (const Case& c : cases) {
     settings.colourVariant = c.colourVariant;
     settings.grayRule = c.grayRule;
     params.inputFormat = c.inputFormat;
     params.method = 0;
-    spec.tableKind = c.tableKind;
-    ASSERT_EQ(Read(StandardTable(spec)), RC_OK);
+    recipe.tableKind = c.tableKind;
+    ASSERT_EQ(Read(StandardTable(recipe)), RC_OK);
     EXPECT_EQ(Lut().keepTableGray,
               c.colourVariant == 1 || (c.inputFormat != 0 && c.grayRule != 50));
     const uint8_t want[4] = {0, 0, 0, 22};
@@ -112,10 +112,10 @@ TEST_F(StandardTableTest, GrayRebuildWithDutyCorrection) {
   // dutyAt0 120, dutyAt255 80: E = 0 -> 0, E = 100 -> 106 (F = 24168,
   // G = 241), E = 255 -> 319, stored as the byte 63.
   params.inputFormat = 0;
-  StandardTableSpec spec;
-  spec.dutyAt0 = 120;
-  spec.dutyAt255 = 80;
-  spec.blackCurve = {0, 100, 255};
+  StandardTableRecipe recipe;
+  recipe.dutyAt0 = 120;
+  recipe.dutyAt255 = 80;
+  recipe.blackCurve = {0, 100, 255};
   struct Case {
     uint8_t tableKind;
     int32_t method;
@@ -127,10 +127,10 @@ TEST_F(StandardTableTest, GrayRebuildWithDutyCorrection) {
                         {1, 1, {0, 100, 255}},
                         {5, 1, {0, 100, 255}}};
   for (const Case& c : cases) {
-    spec.tableKind = c.tableKind;
-    spec.outChannels = 6;
+    recipe.tableKind = c.tableKind;
+    recipe.outChannels = 6;
     params.method = c.method;
-    ASSERT_EQ(Read(StandardTable(spec)), RC_OK);
+    ASSERT_EQ(Read(StandardTable(recipe)), RC_OK);
     constexpr int kBlack = 5;  // the last of six channels, and kind 4's black
     for (int j = 0; j < 3; ++j) {
       EXPECT_EQ(Node(j, j, j)[kBlack], c.black[j]) << int(c.tableKind) << " node " << j;
@@ -143,37 +143,37 @@ TEST_F(StandardTableTest, GrayRebuildWithDutyCorrection) {
 TEST_F(StandardTableTest, EqualDutiesLeaveBlackUnchanged) {
   params.inputFormat = 0;
   params.method = 1;
-  StandardTableSpec spec;
-  spec.nodes = testing::EvenNodes(17);
-  for (int j = 0; j < 17; ++j) spec.blackCurve.push_back(static_cast<uint8_t>(j * 15 + 3));
-  ASSERT_EQ(Read(StandardTable(spec)), RC_OK);
+  StandardTableRecipe recipe;
+  recipe.nodes = testing::EvenNodes(17);
+  for (int j = 0; j < 17; ++j) recipe.blackCurve.push_back(static_cast<uint8_t>(j * 15 + 3));
+  ASSERT_EQ(Read(StandardTable(recipe)), RC_OK);
   for (int j = 0; j < 17; ++j) EXPECT_EQ(Node(j, j, j)[3], j * 15 + 3);
 }
 
 TEST_F(StandardTableTest, ZeroDutyRefusesTheCorrection) {
   params.inputFormat = 0;
   params.method = 1;
-  StandardTableSpec spec;
-  spec.dutyAt0 = spec.dutyAt255 = 0;
-  EXPECT_EQ(Read(StandardTable(spec)), RC_BAD_RESOURCE);
+  StandardTableRecipe recipe;
+  recipe.dutyAt0 = recipe.dutyAt255 = 0;
+  EXPECT_EQ(Read(StandardTable(recipe)), RC_BAD_RESOURCE);
 }
 
 TEST_F(StandardTableTest, FourInputTableSharesItsLastListAndInvertsTheDutyCurve) {
   params.inputFormat = 0;
-  StandardTableSpec spec;
-  spec.fourInput = true;
-  spec.dutyAt0 = 200;
-  spec.dutyAt255 = 100;
-  spec.outChannels = 3;
+  StandardTableRecipe recipe;
+  recipe.fourInput = true;
+  recipe.dutyAt0 = 200;
+  recipe.dutyAt255 = 100;
+  recipe.outChannels = 3;
   const Bytes nodes = {0, 50, 200, 255};
-  spec.nodes = nodes;
+  recipe.nodes = nodes;
   // Last channel of the nodes (0, 0, 0, l): 1, 2, 100, 200.
-  spec.fill = [](const uint8_t* levels, int channel) -> uint8_t {
+  recipe.fill = [](const uint8_t* levels, int channel) -> uint8_t {
     if (channel != 2) return 9;
     if (levels[0] + levels[1] + levels[2] != 0) return 9;
     return levels[3] == 0 ? 1 : levels[3] == 50 ? 2 : levels[3] == 200 ? 100 : 200;
   };
-  Bytes resource = StandardTable(spec);
+  Bytes resource = StandardTable(recipe);
   // The axis-3 list is replaced by the further list.
   resource[77 + 8 + 1] = 99;
   ASSERT_EQ(Read(resource), RC_OK);
@@ -208,7 +208,7 @@ TEST_F(StandardTableTest, UnusableGeometryIsRefused) {
     resource[c.at] = c.value;
     EXPECT_EQ(Read(resource), RC_BAD_RESOURCE) << c.what;
   }
-  StandardTableSpec many;
+  StandardTableRecipe many;
   many.nodes = testing::EvenNodes(65);
   many.outChannels = 1;
   EXPECT_EQ(Read(StandardTable(many)), RC_BAD_RESOURCE) << "at most 64 nodes per axis";
@@ -216,10 +216,10 @@ TEST_F(StandardTableTest, UnusableGeometryIsRefused) {
 
 TEST_F(StandardTableTest, EveryShorterSizeIsRefused) {
   for (const bool fourInput : {false, true}) {
-    StandardTableSpec spec;
-    spec.fourInput = fourInput;
-    spec.aux = {1, 2, 3};
-    const Bytes resource = StandardTable(spec);
+    StandardTableRecipe recipe;
+    recipe.fourInput = fourInput;
+    recipe.aux = {1, 2, 3};
+    const Bytes resource = StandardTable(recipe);
     ASSERT_EQ(Read(resource), RC_OK);
     for (size_t size = 0; size < resource.size(); ++size) {
       EXPECT_EQ(Read(Bytes(resource.begin(), resource.begin() + size)), RC_BAD_RESOURCE) << size;

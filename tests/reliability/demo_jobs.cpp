@@ -25,9 +25,9 @@ bool Serves(const scenario::ProfileRow& row, int mode) {
 
 std::string DemoProfileDir() { return PZN_DEMO_PROFILE_DIR; }
 
-std::vector<JobSpec> DemoJobSpecs() {
-  using Inks = JobSpec::Inks;
-  std::vector<JobSpec> specs;
+std::vector<JobRecipe> DemoJobSpecs() {
+  using Inks = JobRecipe::Inks;
+  std::vector<JobRecipe> specs;
   const int blockPairs[][2] = {{720, 720}, {1440, 1440}, {1440, 720},
                                {720, 360}, {720, 1440},  {2880, 720}};
   for (int mode : {7, 8}) {
@@ -48,29 +48,31 @@ std::vector<JobSpec> DemoJobSpecs() {
   return specs;
 }
 
-std::string JobName(const JobSpec& spec) {
-  std::string name = "mode" + std::to_string(spec.mode) + "_" + std::to_string(spec.hRes) + "x" +
-                     std::to_string(spec.vRes);
-  if (spec.inks == JobSpec::Inks::Single) name += "_inkControlSingle";
-  if (spec.inks == JobSpec::Inks::Dual) name += "_inkControlDual";
+std::string JobName(const JobRecipe& recipe) {
+  std::string name = "mode" + std::to_string(recipe.mode) + "_" + std::to_string(recipe.hRes) +
+                     "x" + std::to_string(recipe.vRes);
+  if (recipe.inks == JobRecipe::Inks::Single) name += "_inkControlSingle";
+  if (recipe.inks == JobRecipe::Inks::Dual) name += "_inkControlDual";
   return name;
 }
 
-Job MakeJob(const JobSpec& spec) {
+Job MakeJob(const JobRecipe& recipe) {
   Job job;
-  job.name = JobName(spec);
-  job.mode = spec.mode;
+  job.name = JobName(recipe);
+  job.mode = recipe.mode;
   bool found = false;
   for (const scenario::ProfileRow& row : scenario::ReadRows(DemoProfileDir())) {
-    if (Serves(row, spec.mode) && row.hRes == spec.hRes && row.vRes == spec.vRes) {
+    if (Serves(row, recipe.mode) && row.hRes == recipe.hRes && row.vRes == recipe.vRes) {
       job.row = row;
       found = true;
       break;
     }
   }
   EXPECT_TRUE(found) << "the demo profile has no row for " << job.name;
-  if (spec.inks == JobSpec::Inks::Single) job.options.inkIds = InkIds({56, 44, 50, 61, 50, 47, 50});
-  if (spec.inks == JobSpec::Inks::Dual) job.options.inkIds = InkIds({58, 42, 50, 50, 66, 50, 40});
+  if (recipe.inks == JobRecipe::Inks::Single)
+    job.options.inkIds = InkIds({56, 44, 50, 61, 50, 47, 50});
+  if (recipe.inks == JobRecipe::Inks::Dual)
+    job.options.inkIds = InkIds({58, 42, 50, 50, 66, 50, 40});
   return job;
 }
 

@@ -11,7 +11,7 @@
 
 namespace pzn::reliability {
 
-struct JobSpec {
+struct JobRecipe {
   int mode = 0;
   int hRes = 0;
   int vRes = 0;
@@ -32,14 +32,14 @@ std::string DemoProfileDir();
 
 // One job per mode and resolution pair of the demo profile, and the mode-7
 // job at 720 x 720 and 1440 x 720 with ink control.
-std::vector<JobSpec> DemoJobSpecs();
+std::vector<JobRecipe> DemoJobSpecs();
 
-// The job a spec names; fails the calling test when the profile lacks it.
-Job MakeJob(const JobSpec& spec);
+// The job a recipe names; fails the calling test when the profile lacks it.
+Job MakeJob(const JobRecipe& recipe);
 
-std::string JobName(const JobSpec& spec);
+std::string JobName(const JobRecipe& recipe);
 
 // Names the job in test output.
-inline void PrintTo(const JobSpec& spec, std::ostream* out) { *out << JobName(spec); }
+inline void PrintTo(const JobRecipe& recipe, std::ostream* out) { *out << JobName(recipe); }
 
 }  // namespace pzn::reliability

@@ -68,7 +68,7 @@ int64_t KeptByCmDelete(const TracedCall& deletion, int64_t j) {
   return deletion.liveBefore - deletion.liveAfter - (j - 1);
 }
 
-class FaultSweep : public ::testing::TestWithParam<JobSpec> {
+class FaultSweep : public ::testing::TestWithParam<JobRecipe> {
  protected:
   void SetUp() override {
     job_ = std::make_unique<TracedJob>(MakeJob(GetParam()));
@@ -95,7 +95,7 @@ class FaultSweep : public ::testing::TestWithParam<JobSpec> {
       const CallKind kind = baseline_.calls[i].kind;
       if (kind == CallKind::CmStep || kind == CallKind::CmIndexStep) lastCmStep = i;
     }
-    const int64_t inkControlBlocks = GetParam().inks == JobSpec::Inks::None ? 1 : 2;
+    const int64_t inkControlBlocks = GetParam().inks == JobRecipe::Inks::None ? 1 : 2;
     return c == lastCmStep && j > baseline_.calls[c].Ops(op) - inkControlBlocks;
   }
 

@@ -299,11 +299,11 @@ void ExpectOnlyBandBytesWritten(const GuardedRow& row, const Band& band, bool wr
 
 // Every mode, with the three-size engine's two-values-per-dot kernel, every
 // mode-7 kernel and a wide resolution of the one-bit engines as well.
-const JobSpec kJobs[] = {{3, 720, 720},  {3, 720, 1440}, {6, 720, 720},  {7, 720, 720},
-                         {7, 1440, 720}, {7, 720, 1440}, {7, 2880, 720}, {8, 720, 720},
-                         {8, 1440, 720}, {10, 360, 360}, {11, 720, 720}, {11, 1440, 720}};
+const JobRecipe kJobs[] = {{3, 720, 720},  {3, 720, 1440}, {6, 720, 720},  {7, 720, 720},
+                           {7, 1440, 720}, {7, 720, 1440}, {7, 2880, 720}, {8, 720, 720},
+                           {8, 1440, 720}, {10, 360, 360}, {11, 720, 720}, {11, 1440, 720}};
 
-class HostileBand : public ::testing::TestWithParam<std::tuple<JobSpec, BandCase>> {};
+class HostileBand : public ::testing::TestWithParam<std::tuple<JobRecipe, BandCase>> {};
 
 TEST_P(HostileBand, ReportsItsCodeAndStaysInsideTheRows) {
   const int mode = std::get<0>(GetParam()).mode;
@@ -384,7 +384,7 @@ TEST_P(HostileBand, ReportsItsCodeAndStaysInsideTheRows) {
   }
 }
 
-std::string CaseName(const ::testing::TestParamInfo<std::tuple<JobSpec, BandCase>>& info) {
+std::string CaseName(const ::testing::TestParamInfo<std::tuple<JobRecipe, BandCase>>& info) {
   return JobName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
 }
 

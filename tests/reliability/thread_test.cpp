@@ -18,9 +18,9 @@ constexpr int kThreads = 8;
 constexpr int kPageWidth = 128;
 constexpr int kPageHeight = 16;
 
-std::vector<JobSpec> OneJobPerModeAndInkControl() {
+std::vector<JobRecipe> OneJobPerModeAndInkControl() {
   return {{3, 720, 720},  {6, 1440, 720}, {7, 720, 720},  {7, 2880, 720},
-          {8, 1440, 720}, {10, 360, 360}, {11, 720, 360}, {7, 720, 720, JobSpec::Inks::Single}};
+          {8, 1440, 720}, {10, 360, 360}, {11, 720, 360}, {7, 720, 720, JobRecipe::Inks::Single}};
 }
 
 // The digest of one page: the finished colour table, every result and every
@@ -80,7 +80,7 @@ class StartLine {
 
 TEST(Threads, PagesRunTogetherEqualThePagesRunAlone) {
   std::vector<Job> jobs;
-  for (const JobSpec& spec : OneJobPerModeAndInkControl()) jobs.push_back(MakeJob(spec));
+  for (const JobRecipe& recipe : OneJobPerModeAndInkControl()) jobs.push_back(MakeJob(recipe));
 
   std::vector<std::vector<std::string>> alone(kThreads);
   for (int t = 0; t < kThreads; ++t) {
