@@ -48,11 +48,40 @@ std::vector<JobRecipe> DemoJobSpecs() {
   return specs;
 }
 
+std::vector<JobRecipe> VariantJobSpecs() {
+  using Inks = JobRecipe::Inks;
+  return {
+      {.mode = 11, .hRes = 720, .vRes = 720, .outputScale = 1536},
+      {.mode = 3, .hRes = 720, .vRes = 1440, .outputScale = 800},
+      {.mode = 7, .hRes = 720, .vRes = 720, .inks = Inks::Single, .outputScale = 512},
+      {.mode = 7, .hRes = 1440, .vRes = 720, .inks = Inks::Dual, .outputScale = 900},
+      {.mode = 6, .hRes = 720, .vRes = 720, .pixelRepeat = 2},
+      {.mode = 6, .hRes = 1440, .vRes = 720, .pixelRepeat = 3},
+      {.mode = 6, .hRes = 720, .vRes = 1440, .pixelRepeat = 5},
+      {.mode = 7, .hRes = 720, .vRes = 720, .pixelRepeat = 7, .secondTable = true},
+      {.mode = 7, .hRes = 1440, .vRes = 720, .pixelRepeat = -1, .secondTable = true},
+      {.mode = 7, .hRes = 720, .vRes = 1440, .pixelRepeat = 1},
+      {.mode = 7, .hRes = 2880, .vRes = 720, .pixelRepeat = 3, .secondTable = true},
+      {.mode = 8, .hRes = 720, .vRes = 720, .pixelRepeat = 7, .secondTable = true},
+      {.mode = 8, .hRes = 1440, .vRes = 720, .pixelRepeat = -1},
+      {.mode = 10, .hRes = 360, .vRes = 360, .pixelRepeat = 1, .secondTable = true},
+      {.mode = 10, .hRes = 360, .vRes = 720, .secondTable = true},
+      {.mode = 11, .hRes = 720, .vRes = 720, .pixelRepeat = 2},
+  };
+}
+
 std::string JobName(const JobRecipe& recipe) {
   std::string name = "mode" + std::to_string(recipe.mode) + "_" + std::to_string(recipe.hRes) +
                      "x" + std::to_string(recipe.vRes);
   if (recipe.inks == JobRecipe::Inks::Single) name += "_inkControlSingle";
   if (recipe.inks == JobRecipe::Inks::Dual) name += "_inkControlDual";
+  if (recipe.outputScale != 1024) name += "_outputScale" + std::to_string(recipe.outputScale);
+  if (recipe.pixelRepeat) {
+    name +=
+        "_pixelRepeat" + (*recipe.pixelRepeat < 0 ? "Minus" + std::to_string(-*recipe.pixelRepeat)
+                                                  : std::to_string(*recipe.pixelRepeat));
+  }
+  if (recipe.secondTable) name += "_twoTables";
   return name;
 }
 
@@ -73,7 +102,23 @@ Job MakeJob(const JobRecipe& recipe) {
     job.options.inkIds = InkIds({56, 44, 50, 61, 50, 47, 50});
   if (recipe.inks == JobRecipe::Inks::Dual)
     job.options.inkIds = InkIds({58, 42, 50, 50, 66, 50, 40});
+  job.options.outputScale = recipe.outputScale;
+  job.pixelRepeat = recipe.pixelRepeat;
+  job.secondTable = recipe.secondTable;
   return job;
+}
+
+HalftoneParams BandParams(const Job& job, int32_t rowWidth) {
+  HalftoneParams params = scenario::ParamsFor(job.row, job.mode, rowWidth);
+  if (job.pixelRepeat) params.pixelRepeat = *job.pixelRepeat;
+  // HalftoneNew takes pixelRepeat -1 only with this tag.
+  if (params.pixelRepeat == -1) params.extensionTag = 196808;
+  return params;
+}
+
+int ValuesPerDot(const Job& job) {
+  const bool blockEngine = job.mode == 7 || job.mode == 8;
+  return blockEngine && BandParams(job, 0).pixelRepeat == -1 ? 2 : 1;
 }
 
 }  // namespace pzn::reliability

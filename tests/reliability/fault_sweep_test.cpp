@@ -183,6 +183,8 @@ TEST_P(FaultSweep, EveryFaultPointReportsItsCodeAndLeavesOnlyWhatTheReleaseKept)
 
 INSTANTIATE_TEST_SUITE_P(DemoJobs, FaultSweep, ::testing::ValuesIn(DemoJobSpecs()),
                          [](const auto& info) { return JobName(info.param); });
+INSTANTIATE_TEST_SUITE_P(VariantJobs, FaultSweep, ::testing::ValuesIn(VariantJobSpecs()),
+                         [](const auto& info) { return JobName(info.param); });
 
 }  // namespace
 }  // namespace pzn::reliability

@@ -1,4 +1,6 @@
-// Halftone with hostile band arguments on every mode: each case's result
+// Halftone with hostile band arguments on every mode, on the profile rows'
+// instances and on instances that replicate input pixels, read two pixels per
+// dot or take a secondary colour table: each case's result
 // code, no byte written outside the band's bytes of the rows it may write
 // (guard bytes around every output row) and no read outside the input rows
 // (each row is a heap block of exactly the bytes the band covers).
@@ -232,9 +234,18 @@ int32_t BitOffsetFor(Offset offset, int mode) {
   return 0;
 }
 
+// Modes 7 and 8 run no odd dot when an input pixel covers two or four dots:
+// the even part is written and the call reports RC_UNSUPPORTED.
+bool RefusesOddDot(const HalftoneInstance* instance, int mode, const BandCase& c) {
+  const int32_t repeat = instance->params.pixelRepeat;
+  const Engine engine = EngineOf(mode);
+  return (engine == kTwoBitBlocks || engine == kOneBitBlocks) && (repeat == 1 || repeat == 3) &&
+         c.count % 2 == 1 && c.expected[engine] == RC_OK;
+}
+
 // Rows whose band bytes a call with this result may write.
-int WritableRows(int mode, int32_t rowCount, int32_t rc, Missing missing) {
-  if (rc == RC_OK) {
+int WritableRows(int mode, int32_t rowCount, int32_t rc, Missing missing, bool refusedOddDot) {
+  if (rc == RC_OK || refusedOddDot) {
     if (EngineOf(mode) == kMode10) return rowCount == 2 ? 2 : 1;
     return std::max(rowCount, 0);
   }
@@ -247,8 +258,8 @@ int WritableRows(int mode, int32_t rowCount, int32_t rc, Missing missing) {
 // A heap block of exactly n bytes (n may be 0), so that reading past it is
 // reported.
 struct ExactBlock {
-  explicit ExactBlock(size_t n) : size(n), bytes(new uint8_t[n]) {
-    for (size_t i = 0; i < n; ++i) bytes[i] = static_cast<uint8_t>(40 + (i * 37) % 180);
+  ExactBlock(size_t n, uint8_t (*fill)(size_t)) : size(n), bytes(new uint8_t[n]) {
+    for (size_t i = 0; i < n; ++i) bytes[i] = fill(i);
   }
   size_t size;
   std::unique_ptr<uint8_t[]> bytes;
@@ -303,6 +314,10 @@ const JobRecipe kJobs[] = {{3, 720, 720},  {3, 720, 1440}, {6, 720, 720},  {7, 7
                            {7, 1440, 720}, {7, 720, 1440}, {7, 2880, 720}, {8, 720, 720},
                            {8, 1440, 720}, {10, 360, 360}, {11, 720, 720}, {11, 1440, 720}};
 
+uint8_t PixelByte(size_t i) { return static_cast<uint8_t>(40 + (i * 37) % 180); }
+// Attribute bytes other than 0x55 select the secondary colour table.
+uint8_t AttributeByte(size_t i) { return i % 3 == 2 ? 0xAA : 0x55; }
+
 class HostileBand : public ::testing::TestWithParam<std::tuple<JobRecipe, BandCase>> {};
 
 TEST_P(HostileBand, ReportsItsCodeAndStaysInsideTheRows) {
@@ -322,21 +337,23 @@ TEST_P(HostileBand, ReportsItsCodeAndStaysInsideTheRows) {
                    8;
   band.planeStride = static_cast<int32_t>(band.bandBytes) + 5;
 
+  // Input pixels (with pixelRepeat -1, pixel pairs) the band covers, the
+  // last one perhaps partly.
   const int32_t repeat = instance->params.pixelRepeat;
   const int32_t dotsPerPixel = repeat >= 0 ? (repeat + 1) * instance->replicate : 1;
   const size_t pixels = (static_cast<size_t>(coveredDots) + dotsPerPixel - 1) / dotsPerPixel;
+  const size_t valuesPerDot = static_cast<size_t>(ValuesPerDot(ready.job()));
   const size_t pixelBytes =
       TakesRowPairs(mode)
-          ? 4
+          ? 4 * valuesPerDot
           : static_cast<size_t>(scenario::MakeTestPage(mode, ready.job().row, 1, 1).bytesPerDot);
 
   const int rows = std::max(c.rowCount, 2);
   std::vector<ExactBlock> pixelRows, attributeRows;
   std::vector<GuardedRow> outputRows;
   for (int r = 0; r < rows; ++r) {
-    pixelRows.emplace_back(pixels * pixelBytes);
-    attributeRows.emplace_back(pixels);
-    for (size_t i = 0; i < pixels; ++i) attributeRows.back().bytes[i] = 0x55;
+    pixelRows.emplace_back(pixels * pixelBytes, PixelByte);
+    attributeRows.emplace_back(pixels * valuesPerDot, AttributeByte);
     outputRows.emplace_back(static_cast<size_t>(PlanesOf(mode)) * band.planeStride);
   }
 
@@ -376,9 +393,10 @@ TEST_P(HostileBand, ReportsItsCodeAndStaysInsideTheRows) {
 
   const int32_t rc = Halftone(instance, inputArray, outputArray, band.planeStride, band.bitOffset,
                               c.count, c.start, c.rowCount, 0, 0, c.reservedArg);
-  EXPECT_EQ(rc, c.expected[EngineOf(mode)]);
+  const bool refusesOddDot = RefusesOddDot(instance, mode, c);
+  EXPECT_EQ(rc, refusesOddDot ? RC_UNSUPPORTED : c.expected[EngineOf(mode)]);
 
-  const int writable = WritableRows(mode, c.rowCount, rc, c.missing);
+  const int writable = WritableRows(mode, c.rowCount, rc, c.missing, refusesOddDot);
   for (int r = 0; r < rows; ++r) {
     ExpectOnlyBandBytesWritten(outputRows[r], band, r < writable, "row " + std::to_string(r + 1));
   }
@@ -390,6 +408,10 @@ std::string CaseName(const ::testing::TestParamInfo<std::tuple<JobRecipe, BandCa
 
 INSTANTIATE_TEST_SUITE_P(EveryMode, HostileBand,
                          ::testing::Combine(::testing::ValuesIn(kJobs),
+                                            ::testing::ValuesIn(kCases)),
+                         CaseName);
+INSTANTIATE_TEST_SUITE_P(VariantJobs, HostileBand,
+                         ::testing::Combine(::testing::ValuesIn(VariantJobSpecs()),
                                             ::testing::ValuesIn(kCases)),
                          CaseName);
 

@@ -9,8 +9,8 @@ ReadyJob::ReadyJob(const Job& job, int32_t rowWidth) : job_(job) {
   setupResult_ = cm.rc;
   if (setupResult_ != RC_OK) return;
 
-  const HalftoneParams params = scenario::ParamsFor(job.row, job.mode, rowWidth);
-  const HalftoneLuts luts{CmGetLut(cm_), nullptr};
+  const HalftoneParams params = BandParams(job, rowWidth);
+  const HalftoneLuts luts{CmGetLut(cm_), job.secondTable ? CmGetLut(cm_) : nullptr};
   int32_t next = -1;
   setupResult_ = HalftoneNew(&params, &luts, 0, &next, &halftone_);
   if (setupResult_ != RC_OK) {

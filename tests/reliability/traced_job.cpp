@@ -47,7 +47,13 @@ int PlanesOf(int mode) { return mode == 7 || mode == 8 ? 7 : (mode == 10 ? 4 : 1
 TracedJob::TracedJob(const Job& job)
     : job_(job),
       store_(DemoProfileDir()),
-      page_(scenario::MakeTestPage(job.mode, job.row, kPageWidth, kPageHeight)) {}
+      page_(
+          scenario::MakeTestPage(job.mode, job.row, kPageWidth * ValuesPerDot(job), kPageHeight)) {
+  // Attribute bytes other than 0x55 select the secondary table.
+  if (job.secondTable) {
+    for (size_t i = 2; i < page_.attributes.size(); i += 3) page_.attributes[i] = 0xAA;
+  }
+}
 
 Trace TracedJob::Run(bool mayKeepBlocks) {
   Trace trace;
@@ -62,6 +68,8 @@ Trace TracedJob::Run(bool mayKeepBlocks) {
     OptionPair pairs[2] = {};
     int32_t pairCount = 0;
     if (!job_.options.inkIds.empty()) pairs[pairCount++] = {512, job_.options.inkIds.data()};
+    int32_t outputScale = job_.options.outputScale;
+    if (outputScale != 1024) pairs[pairCount++] = {768, &outputScale};
     std::vector<uint8_t> listBytes(sizeof(OptionList) + sizeof pairs);
     auto* list = reinterpret_cast<OptionList*>(listBytes.data());
     list->count = pairCount;
@@ -86,8 +94,8 @@ Trace TracedJob::Run(bool mayKeepBlocks) {
       if (rc != RC_OK) return;
     }
 
-    const HalftoneParams params = scenario::ParamsFor(job_.row, job_.mode, page_.width);
-    const HalftoneLuts luts{CmGetLut(cm), nullptr};
+    const HalftoneParams params = BandParams(job_, kPageWidth);
+    const HalftoneLuts luts{CmGetLut(cm), job_.secondTable ? CmGetLut(cm) : nullptr};
     if (recorder.Call(CallKind::HalftoneNew, "HalftoneNew",
                       [&] { return HalftoneNew(&params, &luts, 0, &next, &halftone); }) != RC_OK) {
       halftone = nullptr;
@@ -104,7 +112,7 @@ Trace TracedJob::Run(bool mayKeepBlocks) {
       if (rc != RC_OK) return;
     }
 
-    const int planeStride = (page_.width * job_.row.bits + 7) / 8;
+    const int planeStride = (kPageWidth * job_.row.bits + 7) / 8;
     const size_t rowBytes = static_cast<size_t>(PlanesOf(job_.mode)) * planeStride;
     std::vector<std::vector<uint8_t>> output(page_.height, std::vector<uint8_t>(rowBytes));
     const int perCall = PairedRows(job_.mode) ? 2 : page_.height;
@@ -125,8 +133,7 @@ Trace TracedJob::Run(bool mayKeepBlocks) {
         }
       }
       const int32_t rc = recorder.Call(CallKind::Band, "Halftone row " + std::to_string(y), [&] {
-        return Halftone(halftone, inputs, outputs, planeStride, 0, page_.width, 0, perCall, y, 0,
-                        0);
+        return Halftone(halftone, inputs, outputs, planeStride, 0, kPageWidth, 0, perCall, y, 0, 0);
       });
       if (rc != RC_OK) return;
     }
