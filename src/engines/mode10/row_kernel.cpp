@@ -171,14 +171,13 @@ void Mode10Row(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t*
       if (attributes != nullptr) ++attributes;
     }
 
-    DotCode codes[kPlanes] = {kNoDot, kNoDot, kNoDot, kNoDot};
     if (component[0] + component[1] + component[2] == kBlankSum) {
       // Nothing prints here, and the error waiting for this dot is dropped.
       for (Diffusion& ink : inks) {
         ink.cells[x] = ink.carry;
         ink.carry = 0;
       }
-      writer.Put(codes);
+      writer.Put(PlaneCodes(kNoDot, kNoDot, kNoDot, kNoDot));
       continue;
     }
 
@@ -191,6 +190,7 @@ void Mode10Row(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t*
 
     const uint32_t ink2Cell = row[(x + kInk2Column) & columnMask];
     const uint32_t ink2Amount = amount[kDitheredInk];
+    DotCode codes[kPlanes] = {kNoDot, kNoDot, kNoDot, kNoDot};
     if (ink2Cell < coverage.allDotCells[ink2Amount]) {
       const DotCode code = DitherLargeMedium(ink2Cell, coverage.largeMediumCells[ink2Amount]);
       codes[kDitheredInk] = code != kNoDot ? code : kSmall;
@@ -204,7 +204,7 @@ void Mode10Row(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t*
       codes[kDiffusedInk[n]] =
           DiffuseSmallDots(inks[n], x, cell, level, threshold, oddCell, coverage);
     }
-    writer.Put(codes);
+    writer.Put(PlaneCodes(codes[0], codes[1], codes[2], codes[3]));
   }
   writer.Finish();
 }
