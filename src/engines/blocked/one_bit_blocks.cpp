@@ -1,5 +1,7 @@
 #include "engines/blocked/one_bit_blocks.h"
 
+#include <algorithm>
+
 #include "engines/blocked/ink_curves.h"
 #include "engines/blocked/one_bit_fetch.h"
 #include "engines/blocked/one_bit_levels.h"
@@ -12,7 +14,13 @@ namespace {
 // generator when fewer than four remain.
 int32_t AdvancePool(int32_t pool) { return pool >= 16 ? pool >> 4 : DrawRandom(); }
 
-int32_t HistoryPenalty(int32_t pool) { return ((pool & 31) + 6) * 32; }
+// Blocks converted per run: the levels of a run are looked up first, then
+// each ink is quantized over the whole run.
+constexpr int32_t kRunBlocks = 32;
+
+InklessShares ShortcutShares(int inkByte) {
+  return inkByte == 5 ? InklessShares::kQuarters : InklessShares::kEighths;
+}
 
 // Flat white blocks of these inks skip the penalty; ink byte 5 then passes
 // its error on in quarters.
@@ -46,34 +54,41 @@ void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
   int32_t pool = 0;
   BlockPixels pixels;
   BlockLevels levels;
+  OneBitInkBlock inkBlocks[kOneBitPlanes][kRunBlocks];
+  uint8_t flags[kOneBitPlanes][kRunBlocks];
   const int32_t end = args.start + args.count;
-  for (int32_t t = args.start; t < end; t += 2) {
-    FetchOneBitBlock(source, pixels);
-    if ((t & 2) != 0) {
-      const int32_t r = DrawRandom();
-      threshold = r & 0x7E;
-      averageBits = r;
-    } else {
-      averageBits >>= 2;
-      threshold = 126 - threshold;
-    }
-    lookup.Lookup(pixels, threshold, averageBits, levels);
-
-    uint8_t flagsByPlane[kOneBitPlanes];
-    for (int k = 0; k < kOneBitPlanes; ++k) {
-      const int inkByte = kOneBitInks[k].inkByte;
-      if (TakesZeroInkShortcut(levels, inkByte)) {
-        pool = AdvancePool(pool);
-        QuantizeInklessBlock1(t, inkByte == 5 ? InklessShares::kQuarters : InklessShares::kEighths,
-                              channels[k]);
+  for (int32_t runStart = args.start; runStart < end; runStart += 2 * kRunBlocks) {
+    const int32_t blocks = std::min(kRunBlocks, (end - runStart) / 2);
+    for (int32_t b = 0; b < blocks; ++b) {
+      const int32_t t = runStart + 2 * b;
+      FetchOneBitBlock(source, pixels);
+      if ((t & 2) != 0) {
+        const int32_t r = DrawRandom();
+        threshold = r & 0x7E;
+        averageBits = r;
       } else {
-        const BlockValues values = DecodeLevels(levels, inkByte);
-        pool = AdvancePool(pool);
-        QuantizeBlock1(values, pool, HistoryPenalty(pool), t, thresholds, channels[k]);
+        averageBits >>= 2;
+        threshold = 126 - threshold;
       }
-      flagsByPlane[kOneBitInks[k].plane] = channels[k].flags;
+      lookup.Lookup(pixels, threshold, averageBits, levels);
+      for (int k = 0; k < kOneBitPlanes; ++k) {
+        const int inkByte = kOneBitInks[k].inkByte;
+        OneBitInkBlock& block = inkBlocks[k][b];
+        pool = AdvancePool(pool);
+        block.pool = pool;
+        block.inklessShortcut = TakesZeroInkShortcut(levels, inkByte);
+        if (!block.inklessShortcut) block.values = DecodeLevels(levels, inkByte);
+      }
     }
-    words.PutBlock(flagsByPlane);
+    for (int k = 0; k < kOneBitPlanes; ++k) {
+      QuantizeBlockRun1(inkBlocks[k], blocks, runStart, ShortcutShares(kOneBitInks[k].inkByte),
+                        thresholds, channels[k], flags[k]);
+    }
+    for (int32_t b = 0; b < blocks; ++b) {
+      uint8_t flagsByPlane[kOneBitPlanes];
+      for (int k = 0; k < kOneBitPlanes; ++k) flagsByPlane[kOneBitInks[k].plane] = flags[k][b];
+      words.PutBlock(flagsByPlane);
+    }
   }
 }
 
