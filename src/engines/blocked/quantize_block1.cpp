@@ -247,8 +247,7 @@ void FormP4(const BlockValues& v, int32_t base, int32_t penalty, int32_t i, Chan
   tests.Commit(c);
 }
 
-[[gnu::always_inline]] inline void Inkless(int32_t column, InklessShares shares,
-                                           ChannelState& channel) {
+void Inkless(int32_t column, InklessShares shares, ChannelState& channel) {
   if (channel.inkPresence == 0) {
     DropArriving(channel, column);
     return;
@@ -263,9 +262,8 @@ void FormP4(const BlockValues& v, int32_t base, int32_t penalty, int32_t i, Chan
   }
 }
 
-[[gnu::always_inline]] inline void Quantize(const BlockValues& v, int32_t pool, int32_t penalty,
-                                            int32_t column, const int16_t* blockThresholds,
-                                            ChannelState& channel) {
+void Quantize(const BlockValues& v, int32_t pool, int32_t penalty, int32_t column,
+              const int16_t* blockThresholds, ChannelState& channel) {
   const int32_t m = v.at[kTopLeft] + v.at[kTopRight] + v.at[kBottomLeft] + v.at[kBottomRight];
   if (m == 0) {
     Inkless(column, InklessShares::kEighths, channel);
@@ -320,9 +318,12 @@ void QuantizeBlock1(const BlockValues& v, int32_t pool, int32_t penalty, int32_t
   Quantize(v, pool, penalty, column, blockThresholds, channel);
 }
 
-void QuantizeBlockRun1(const OneBitInkBlock* blocks, int32_t count, int32_t firstColumn,
-                       InklessShares shortcutShares, const int16_t* blockThresholds,
-                       ChannelState& channel, uint8_t* flags) {
+// Flattened: with every step inlined the local channel never leaves
+// registers.
+[[gnu::flatten]] void QuantizeBlockRun1(const OneBitInkBlock* blocks, int32_t count,
+                                        int32_t firstColumn, InklessShares shortcutShares,
+                                        const int16_t* blockThresholds, ChannelState& channel,
+                                        uint8_t* flags) {
   // A local copy: the error row cannot alias it.
   ChannelState c = channel;
   for (int32_t b = 0; b < count; ++b) {
