@@ -26,10 +26,9 @@ const uint16_t* MatrixRow(const HalftoneInstance& in, int32_t row) {
 }
 
 void WriteChunk(PlaneWriter& writer, const DotChunk& chunk) {
-  for (int32_t i = 0; i < chunk.count; ++i) {
-    writer.Put(
-        PlaneCodes(chunk.codes[0][i], chunk.codes[1][i], chunk.codes[2][i], chunk.codes[3][i]));
-  }
+  const uint8_t* const codes[kPlanes] = {chunk.codes[0], chunk.codes[1], chunk.codes[2],
+                                         chunk.codes[3]};
+  writer.PutDots(codes, chunk.count);
 }
 
 }  // namespace
