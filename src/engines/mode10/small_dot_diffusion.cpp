@@ -42,7 +42,6 @@ SmallDotDiffusion<placement>::SmallDotDiffusion(const HalftoneInstance& in, cons
 template <const InkPlacement& placement>
 void SmallDotDiffusion<placement>::Diffuse(DotChunk& chunk) {
   constexpr int kAmountShift = 8 * placement.ink;
-  int32_t* const cells = cells_;
   int32_t carry = carry_;
   uint32_t history = history_;
   const uint16_t* const matrixRow = matrixRow_;
@@ -52,12 +51,12 @@ void SmallDotDiffusion<placement>::Diffuse(DotChunk& chunk) {
   uint8_t* const codes = chunk.codes[placement.ink];
   const int32_t count = chunk.count;
 
+  int32_t* cell = cells_ + chunk.firstDot;
   uint32_t x = chunk.firstDot;
   // The dot's own cell, held from the dot before: its total waits on it,
   // and reading it back would wait on the store.
-  int32_t ownCell = cells[x];
-  for (int32_t i = 0; i < count; ++i, ++x) {
-    int32_t* const cell = cells + x;
+  int32_t ownCell = *cell;
+  for (int32_t i = 0; i < count; ++i, ++cell, ++x) {
     if (chunk.blank[i] != 0) {
       // Nothing prints here, and the error waiting for this dot is dropped.
       *cell = carry;
