@@ -11,6 +11,8 @@
 namespace pzn::blocked {
 
 constexpr int kOneBitPlanes = 7;
+// Blocks the kernel hands over at a time.
+constexpr int kMaxRunBlocks = 32;
 
 class OneBitPlaneWords {
  public:
@@ -18,43 +20,23 @@ class OneBitPlaneWords {
   // `bitOffset` keep what the output held.
   explicit OneBitPlaneWords(const KernelArgs& args);
 
-  // Puts a block's dots, the flags of each plane in plane order: the left
-  // column (TL in row 1, BL in row 2), then the right (TR, BR).
-  void PutBlock(const uint8_t flagsByPlane[kOneBitPlanes]) {
-    PutColumn(flagsByPlane, 0);
-    PutColumn(flagsByPlane, 1);
-  }
+  // Puts the dots of `blocks` consecutive blocks (at most kMaxRunBlocks);
+  // flagsByPlane[p][b] are the flags of block b in plane p. Row 1 takes
+  // each block's TL and TR dots, row 2 its BL and BR.
+  void PutRun(const uint8_t* const flagsByPlane[kOneBitPlanes], int blocks);
 
   // Stores the bytes of the last, partly filled words.
   void Flush();
 
  private:
-  static constexpr uint32_t kFirstBit = 0x80000000u;
-
-  // Written without branches, since the flags are close to random.
-  void PutColumn(const uint8_t flagsByPlane[kOneBitPlanes], int column) {
-    for (int plane = 0; plane < kOneBitPlanes; ++plane) {
-      const uint32_t flags = flagsByPlane[plane] >> column;
-      words_[0][plane] |= bit_ & (0u - (flags & 1u));
-      words_[1][plane] |= bit_ & (0u - ((flags >> 2) & 1u));
-    }
-    NextDot();
-  }
-
-  // Moves to the next dot position, storing the words once they are full.
-  void NextDot() {
-    bit_ >>= 1;
-    if (bit_ != 0) return;
-    StoreWords(4);
-    byteOffset_ += 4;
-    bit_ = kFirstBit;
-  }
+  static constexpr int kRows = 2;
+  static constexpr int kWordDots = 32;
 
   void StoreWords(uint32_t bytes);
 
-  uint8_t* planes_[2][kOneBitPlanes];
-  uint32_t words_[2][kOneBitPlanes];
-  uint32_t bit_;
+  uint8_t* planes_[kRows][kOneBitPlanes];
+  uint32_t words_[kRows][kOneBitPlanes];
+  int dotsInWord_;  // dots already placed in the current words
   size_t byteOffset_ = 0;
   uint32_t dotsToEnd_;  // bitOffset + count
 };

@@ -5,6 +5,33 @@ namespace {
 
 constexpr int32_t kFullBlock = 4 * kFullDot;
 
+// The shared block steps, restated here so that the run loop inlines them
+// and keeps the channel in registers.
+int32_t ArrivingError(int32_t i, const ChannelState& c) {
+  return Sum(c.errors[i], c.errors[i + 1], c.carryTop, c.carryBottom);
+}
+
+void QuartersTail(ChannelState& c, int32_t i, int32_t w) {
+  const int32_t quarter = w >> 2;
+  c.carryTop = quarter;
+  c.carryBottom = 0;
+  c.errors[i - 2] = c.pending0;
+  c.errors[i - 1] = Sum(c.pending1, quarter);
+  c.pending0 = Sum(c.pending2, quarter);
+  c.pending1 = 0;
+  c.pending2 = quarter;
+}
+
+void DropArriving(ChannelState& c, int32_t i) {
+  c.carryTop = 0;
+  c.errors[i - 2] = c.pending0;
+  c.errors[i - 1] = c.pending1;
+  c.pending0 = c.pending2;
+  c.pending2 = 0;
+}
+
+int32_t HistoryPenalty(int32_t pool) { return ((pool & 31) + 6) * 32; }
+
 // Recent-dot masks over dotHistory, position order TL, TR, BL, BR.
 struct PositionMasks {
   uint32_t topLeft;
@@ -220,28 +247,26 @@ void FormP4(const BlockValues& v, int32_t base, int32_t penalty, int32_t i, Chan
   tests.Commit(c);
 }
 
-}  // namespace
-
-void QuantizeInklessBlock1(int32_t column, InklessShares shares, ChannelState& channel) {
+void Inkless(int32_t column, InklessShares shares, ChannelState& channel) {
   if (channel.inkPresence == 0) {
-    DropIncoming(column, channel);
+    DropArriving(channel, column);
     return;
   }
   channel.inkPresence >>= 1;
   channel.flags = 0;
-  const int32_t incoming = IncomingError(column, channel);
+  const int32_t incoming = ArrivingError(column, channel);
   if (shares == InklessShares::kQuarters) {
-    QuarterTail(column, incoming, channel);
+    QuartersTail(channel, column, incoming);
   } else {
     EighthsTail(channel, column, incoming);
   }
 }
 
-void QuantizeBlock1(const BlockValues& v, int32_t pool, int32_t penalty, int32_t column,
-                    const int16_t* blockThresholds, ChannelState& channel) {
+void Quantize(const BlockValues& v, int32_t pool, int32_t penalty, int32_t column,
+              const int16_t* blockThresholds, ChannelState& channel) {
   const int32_t m = v.at[kTopLeft] + v.at[kTopRight] + v.at[kBottomLeft] + v.at[kBottomRight];
   if (m == 0) {
-    QuantizeInklessBlock1(column, InklessShares::kEighths, channel);
+    Inkless(column, InklessShares::kEighths, channel);
     return;
   }
   channel.inkPresence = (channel.inkPresence >> 1) | kOneBitInkPresenceStart;
@@ -249,7 +274,7 @@ void QuantizeBlock1(const BlockValues& v, int32_t pool, int32_t penalty, int32_t
 
   if (m == kFullBlock) {
     channel.flags = kAllFlags;
-    EighthsTail(channel, column, IncomingError(column, channel));
+    EighthsTail(channel, column, ArrivingError(column, channel));
     return;
   }
   if (m > 3072) {
@@ -267,7 +292,7 @@ void QuantizeBlock1(const BlockValues& v, int32_t pool, int32_t penalty, int32_t
 
   // Light blocks: one test of the whole block against a jittered threshold.
   const int32_t jittered = threshold + (pool & 15) * 4;
-  int32_t w = IncomingError(column, channel) + m;
+  int32_t w = ArrivingError(column, channel) + m;
   if (w <= jittered) {
     channel.flags = 0;
     EighthsTail(channel, column, w);
@@ -280,6 +305,38 @@ void QuantizeBlock1(const BlockValues& v, int32_t pool, int32_t penalty, int32_t
   channel.flags = PositionFlag(pool & 3);
   w -= kFullDot;
   SpreadSingleDot(channel, column, m, w);
+}
+
+}  // namespace
+
+void QuantizeInklessBlock1(int32_t column, InklessShares shares, ChannelState& channel) {
+  Inkless(column, shares, channel);
+}
+
+void QuantizeBlock1(const BlockValues& v, int32_t pool, int32_t penalty, int32_t column,
+                    const int16_t* blockThresholds, ChannelState& channel) {
+  Quantize(v, pool, penalty, column, blockThresholds, channel);
+}
+
+// Flattened: with every step inlined the local channel never leaves
+// registers.
+[[gnu::flatten]] void QuantizeBlockRun1(const OneBitInkBlock* blocks, int32_t count,
+                                        int32_t firstColumn, InklessShares shortcutShares,
+                                        const int16_t* blockThresholds, ChannelState& channel,
+                                        uint8_t* flags) {
+  // A local copy: the error row cannot alias it.
+  ChannelState c = channel;
+  for (int32_t b = 0; b < count; ++b) {
+    const OneBitInkBlock& block = blocks[b];
+    const int32_t column = firstColumn + 2 * b;
+    if (block.inklessShortcut) {
+      Inkless(column, shortcutShares, c);
+    } else {
+      Quantize(block.values, block.pool, HistoryPenalty(block.pool), column, blockThresholds, c);
+    }
+    flags[b] = c.flags;
+  }
+  channel = c;
 }
 
 }  // namespace pzn::blocked

@@ -28,4 +28,21 @@ void QuantizeBlock1(const BlockValues& values, int32_t pool, int32_t penalty, in
 // present in one of the last seven blocks, else drops it.
 void QuantizeInklessBlock1(int32_t column, InklessShares shares, ChannelState& channel);
 
+// One block of one ink as QuantizeBlockRun1 takes it.
+struct OneBitInkBlock {
+  BlockValues values;
+  // The random pool after this ink's advance.
+  int32_t pool;
+  // A flat white block of an ink that skips the quantizer; `values` unused.
+  bool inklessShortcut;
+};
+
+// Quantizes `count` consecutive blocks of one ink, the first at column
+// `firstColumn`, and writes each block's flags to flags[b]. Shortcut blocks
+// pass their error on with `shortcutShares`. Working on one ink at a time
+// keeps the channel in registers across blocks.
+void QuantizeBlockRun1(const OneBitInkBlock* blocks, int32_t count, int32_t firstColumn,
+                       InklessShares shortcutShares, const int16_t* blockThresholds,
+                       ChannelState& channel, uint8_t* flags);
+
 }  // namespace pzn::blocked
