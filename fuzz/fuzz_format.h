@@ -7,12 +7,17 @@
 //   u8 output-scale flag, i32 output scale, then resources: u32 size, bytes.
 // Halftone case:
 //   u8 profile-row choice, u8 duty choice (two bits per ink), u16 row width,
-//   u8 pixel repeat (value % 8 - 1), u8 choice (plane mode value % 3, bit 2
-//   a second table, bit 3 the pixel repeat replaces the row's), u8 resource
-//   count n, n resources (u32 size, bytes), then up to 32 bands of
-//   kBandBytes each (see BandRecipe); the rest seeds the pixels.
+//   u8 pixel repeat (value % 8 - 1; -1 comes with its extension tag), u8
+//   choice (plane mode value % 3, bit 2 a second table, bit 3 the pixel
+//   repeat replaces the row's), u8 resource count n, n resources (u32 size,
+//   bytes), then up to 32 bands of kBandBytes each (see BandRecipe); the rest
+//   seeds the pixels.
+// Band case (targets that set their instances up once):
+//   u8 instance choice, then up to 16 bands as above; the rest seeds the
+//   pixels.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <vector>

@@ -41,24 +41,10 @@ Engine EngineOf(int mode) {
   }
 }
 
-int BitsPerDot(int mode) { return mode == 8 || mode == 11 ? 1 : 2; }
-int PlanesOf(int mode) { return mode == 7 || mode == 8 ? 7 : (mode == 10 ? 4 : 1); }
-// Modes 7, 8 and 10 take two pixel rows and two attribute rows.
-bool TakesRowPairs(int mode) { return mode == 7 || mode == 8 || mode == 10; }
-
-// The word-building kernels of modes 7 and 8 accept offsets within a word.
-int32_t BitOffsetLimit(int mode) {
-  switch (mode) {
-    case 7:
-      return 15;
-    case 8:
-      return 31;
-    case 11:
-      return 7;
-    default:
-      return 3;
-  }
-}
+using scenario::BitOffsetLimit;
+using scenario::BitsPerDot;
+using scenario::PairedRows;
+using scenario::PlanesOf;
 
 enum class Offset { Zero, Three, AtLimit, BeyondLimit, Negative };
 enum class Missing {
@@ -250,7 +236,7 @@ int WritableRows(int mode, int32_t rowCount, int32_t rc, Missing missing, bool r
     return std::max(rowCount, 0);
   }
   // The row loops of modes 3, 6 and 11 check each row as they reach it.
-  const bool rowLoop = !TakesRowPairs(mode);
+  const bool rowLoop = !PairedRows(mode);
   const bool secondRow = missing == Missing::SecondInputRow || missing == Missing::SecondOutputRow;
   return rowLoop && secondRow ? 1 : 0;
 }
@@ -344,7 +330,7 @@ TEST_P(HostileBand, ReportsItsCodeAndStaysInsideTheRows) {
   const size_t pixels = (static_cast<size_t>(coveredDots) + dotsPerPixel - 1) / dotsPerPixel;
   const size_t valuesPerDot = static_cast<size_t>(ValuesPerDot(ready.job()));
   const size_t pixelBytes =
-      TakesRowPairs(mode)
+      PairedRows(mode)
           ? 4 * valuesPerDot
           : static_cast<size_t>(scenario::MakeTestPage(mode, ready.job().row, 1, 1).bytesPerDot);
 
@@ -360,7 +346,7 @@ TEST_P(HostileBand, ReportsItsCodeAndStaysInsideTheRows) {
   // Pointer arrays of exactly the entries the mode reads.
   const size_t rowEntries = static_cast<size_t>(std::max(c.rowCount, 1));
   std::vector<const uint8_t*> inputs;
-  if (TakesRowPairs(mode)) {
+  if (PairedRows(mode)) {
     inputs = {pixelRows[0].bytes.get(), pixelRows[1].bytes.get(), attributeRows[0].bytes.get(),
               attributeRows[1].bytes.get()};
   } else {
@@ -380,10 +366,10 @@ TEST_P(HostileBand, ReportsItsCodeAndStaysInsideTheRows) {
       outputs[1] = nullptr;
       break;
     case Missing::SecondRowsOfASingleRow:
-      if (TakesRowPairs(mode)) inputs[1] = inputs[3] = nullptr;
+      if (PairedRows(mode)) inputs[1] = inputs[3] = nullptr;
       break;
     case Missing::AttributeRows:
-      if (TakesRowPairs(mode)) inputs[2] = inputs[3] = nullptr;
+      if (PairedRows(mode)) inputs[2] = inputs[3] = nullptr;
       break;
     default:
       break;

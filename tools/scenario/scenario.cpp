@@ -164,6 +164,20 @@ void DigestLut(Digest& d, const CmLut& lut) {
 
 int PlanesOf(int mode) { return mode == 7 || mode == 8 ? 7 : (mode == 10 ? 4 : 1); }
 bool PairedRows(int mode) { return mode == 7 || mode == 8 || mode == 10; }
+int BitsPerDot(int mode) { return mode == 8 || mode == 11 ? 1 : 2; }
+
+int32_t BitOffsetLimit(int mode) {
+  switch (mode) {
+    case 7:
+      return 15;  // the word-building kernels take offsets within a word
+    case 8:
+      return 31;
+    case 11:
+      return 7;
+    default:
+      return 3;
+  }
+}
 
 namespace {
 

@@ -131,6 +131,10 @@ HalftoneSetup SetUpHalftone(ResourceStore& store, const ProfileRow& row, int mod
 // (with pixel and attribute rows) rather than up to four pixel rows.
 int PlanesOf(int mode);
 bool PairedRows(int mode);
+// Bits each dot takes in an output plane, and the largest bitOffset a band
+// call of the mode accepts.
+int BitsPerDot(int mode);
+int32_t BitOffsetLimit(int mode);
 
 // Creates a halftone instance from lut, runs its resource sequence and
 // halftones the whole page.

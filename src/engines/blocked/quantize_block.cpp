@@ -1,6 +1,11 @@
+// The block quantizer of equal resolutions, and the kernel built on it: the
+// kernel lives with its quantizer so that the quantizer inlines into the
+// block loop, each dot level's copy with its level fixed.
 #include "engines/blocked/quantize_block.h"
 
+#include "engines/blocked/kernels.h"
 #include "engines/blocked/tables.h"
+#include "engines/blocked/two_bit_frame.h"
 
 namespace pzn::blocked {
 namespace {
@@ -116,43 +121,6 @@ void QuantizeHeavy(int level, const BlockValues& values, uint32_t blockSum, int3
 
 }  // namespace
 
-uint32_t BlockSum(const BlockValues& values) {
-  return static_cast<uint32_t>(values.at[kTopLeft]) + static_cast<uint32_t>(values.at[kTopRight]) +
-         static_cast<uint32_t>(values.at[kBottomLeft]) +
-         static_cast<uint32_t>(values.at[kBottomRight]);
-}
-
-int32_t BlockThreshold(const int16_t* thresholds, uint32_t blockSum) {
-  const uint32_t index = blockSum >> 6;
-  return thresholds[index < 256 ? index : 255];
-}
-
-int32_t IncomingError(int32_t column, const ChannelState& channel) {
-  return Sum(channel.errors[column], channel.errors[column + 1], channel.carryTop,
-             channel.carryBottom);
-}
-
-void QuarterTail(int32_t column, int32_t w, ChannelState& channel) {
-  int32_t* e = channel.errors;
-  const int32_t quarter = w >> 2;
-  channel.carryTop = quarter;
-  channel.carryBottom = 0;
-  e[column - 2] = channel.pending0;
-  e[column - 1] = Sum(channel.pending1, quarter);
-  channel.pending0 = Sum(channel.pending2, quarter);
-  channel.pending1 = 0;
-  channel.pending2 = quarter;
-}
-
-void DropIncoming(int32_t column, ChannelState& channel) {
-  int32_t* e = channel.errors;
-  channel.carryTop = 0;
-  e[column - 2] = channel.pending0;
-  e[column - 1] = channel.pending1;
-  channel.pending0 = channel.pending2;
-  channel.pending2 = 0;
-}
-
 void SpreadLight(int32_t column, int32_t w, uint32_t blockSum, ChannelState& channel) {
   int32_t* e = channel.errors;
   const int32_t i = column;
@@ -181,10 +149,6 @@ void SpreadLight(int32_t column, int32_t w, uint32_t blockSum, ChannelState& cha
     AddTo(e[i + 10], sixteenth >> 1);
     channel.pending1 = 0;
   }
-}
-
-void QuantizeBlank(int32_t column, ChannelState& channel) {
-  PassOnOrDrop(column, channel, [&](int32_t w) { QuarterTail(column, w, channel); });
 }
 
 void QuantizeBlock(int level, const BlockValues& values, int32_t pool, int32_t penalty,
@@ -217,3 +181,36 @@ void QuantizeBlock(int level, const BlockValues& values, int32_t pool, int32_t p
 }
 
 }  // namespace pzn::blocked
+
+namespace pzn {
+namespace {
+
+// The block quantizer of equal resolutions in the two-bit frame.
+struct SquareQuantizer {
+  static constexpr int32_t kInkPresenceStart = 16;
+  static constexpr int32_t kPenaltyBase = 6;
+
+  static int32_t AverageFlat(int32_t stored, int32_t fresh, int32_t avgBits) {
+    return ((avgBits & 1) + fresh + stored) >> 1;
+  }
+
+  static void Quantize(int level, const blocked::BlockValues& values, int32_t pool, int32_t penalty,
+                       const int16_t* thresholds, int32_t column, blocked::ChannelState& channel,
+                       uint8_t previousFlags) {
+    blocked::QuantizeBlock(level, values, pool, penalty, thresholds, column, channel,
+                           previousFlags);
+  }
+
+  // Every level takes the class of a block without ink.
+  static void QuantizeZeroInk(int, int, int32_t column, blocked::ChannelState& channel) {
+    blocked::QuantizeBlank(column, channel);
+  }
+};
+
+}  // namespace
+
+[[gnu::flatten]] int32_t TwoBitKernelSquare(HalftoneInstance* instance, const KernelArgs& args) {
+  return blocked::RunTwoBitKernel<SquareQuantizer>(instance, args);
+}
+
+}  // namespace pzn

@@ -30,23 +30,50 @@ void QuantizeBlock(int level, const BlockValues& values, int32_t pool, int32_t p
                    const int16_t* thresholds, int32_t column, ChannelState& channel,
                    uint8_t previousFlags);
 
-// A block without ink: passes the incoming error on while the channel had
-// ink in one of its last five blocks, else drops it.
-void QuantizeBlank(int32_t column, ChannelState& channel);
-
 // The block's ink sum as compared (unsigned).
-uint32_t BlockSum(const BlockValues& values);
+inline uint32_t BlockSum(const BlockValues& values) {
+  return static_cast<uint32_t>(values.at[kTopLeft]) + static_cast<uint32_t>(values.at[kTopRight]) +
+         static_cast<uint32_t>(values.at[kBottomLeft]) +
+         static_cast<uint32_t>(values.at[kBottomRight]);
+}
+
 // The threshold for a block sum; sums past the table's range use its last
 // entry.
-int32_t BlockThreshold(const int16_t* thresholds, uint32_t blockSum);
+inline int32_t BlockThreshold(const int16_t* thresholds, uint32_t blockSum) {
+  const uint32_t index = blockSum >> 6;
+  return thresholds[index < 256 ? index : 255];
+}
+
 // Error arriving at the block: the two cells of its columns and both carries.
-int32_t IncomingError(int32_t column, const ChannelState& channel);
+inline int32_t IncomingError(int32_t column, const ChannelState& channel) {
+  return Sum(channel.errors[column], channel.errors[column + 1], channel.carryTop,
+             channel.carryBottom);
+}
 
 // The tail of a block without dots: passes w on in quarter shares (carried
 // right, into the cell before the block and into the pending cells).
-void QuarterTail(int32_t column, int32_t w, ChannelState& channel);
+inline void QuarterTail(int32_t column, int32_t w, ChannelState& channel) {
+  int32_t* e = channel.errors;
+  const int32_t quarter = w >> 2;
+  channel.carryTop = quarter;
+  channel.carryBottom = 0;
+  e[column - 2] = channel.pending0;
+  e[column - 1] = Sum(channel.pending1, quarter);
+  channel.pending0 = Sum(channel.pending2, quarter);
+  channel.pending1 = 0;
+  channel.pending2 = quarter;
+}
+
 // Flushes the pending cells and forgets the incoming error.
-void DropIncoming(int32_t column, ChannelState& channel);
+inline void DropIncoming(int32_t column, ChannelState& channel) {
+  int32_t* e = channel.errors;
+  channel.carryTop = 0;
+  e[column - 2] = channel.pending0;
+  e[column - 1] = channel.pending1;
+  channel.pending0 = channel.pending2;
+  channel.pending2 = 0;
+}
+
 // Spreads the error w of a light block that got its one dot.
 void SpreadLight(int32_t column, int32_t w, uint32_t blockSum, ChannelState& channel);
 
@@ -68,6 +95,12 @@ void PassOnOrDrop(int32_t column, ChannelState& channel, Tail tail) {
   channel.inkPresence >>= 1;
   channel.flags = 0;
   tail(IncomingError(column, channel));
+}
+
+// A block without ink: passes the incoming error on while the channel had
+// ink in one of its last five blocks, else drops it.
+inline void QuantizeBlank(int32_t column, ChannelState& channel) {
+  PassOnOrDrop(column, channel, [&](int32_t w) { QuarterTail(column, w, channel); });
 }
 
 // Thresholds and forcing of one per-dot pass.

@@ -1,6 +1,8 @@
 #include "engines/blocked/quantize_block_tall.h"
 
+#include "engines/blocked/kernels.h"
 #include "engines/blocked/tables.h"
+#include "engines/blocked/two_bit_frame.h"
 
 namespace pzn::blocked {
 namespace {
@@ -321,3 +323,13 @@ void QuantizeBlockTall(int level, const BlockValues& values, int32_t pool, int32
 }
 
 }  // namespace pzn::blocked
+
+namespace pzn {
+
+// Built here, with its quantizer, so that the quantizer inlines into the
+// block loop.
+[[gnu::flatten]] int32_t TwoBitKernelTall(HalftoneInstance* instance, const KernelArgs& args) {
+  return blocked::RunTwoBitKernel<blocked::TallQuantizer>(instance, args);
+}
+
+}  // namespace pzn

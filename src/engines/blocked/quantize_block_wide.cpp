@@ -2,7 +2,9 @@
 
 #include <initializer_list>
 
+#include "engines/blocked/kernels.h"
 #include "engines/blocked/tables.h"
+#include "engines/blocked/two_bit_frame.h"
 
 namespace pzn::blocked {
 namespace {
@@ -356,3 +358,13 @@ void QuantizeBlockWide(int level, const BlockValues& values, int32_t pool, int32
 }
 
 }  // namespace pzn::blocked
+
+namespace pzn {
+
+// Built here, with its quantizer, so that the quantizer inlines into the
+// block loop.
+[[gnu::flatten]] int32_t TwoBitKernelWide(HalftoneInstance* instance, const KernelArgs& args) {
+  return blocked::RunTwoBitKernel<blocked::WideQuantizer>(instance, args);
+}
+
+}  // namespace pzn

@@ -6,9 +6,11 @@ thread_local uint32_t randomState = 1;
 }  // namespace
 
 int32_t DrawRandom() {
-  randomState = randomState * 214013u + 2531011u;
-  return static_cast<int32_t>((randomState >> 16) & 0x7FFF);
+  randomState = ThreadRandom::NextState(randomState);
+  return ThreadRandom::ValueOf(randomState);
 }
+
+ThreadRandom::ThreadRandom() : state_(&randomState) {}
 
 namespace testing {
 void ResetRandomForThread() { randomState = 1; }

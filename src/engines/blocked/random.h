@@ -10,6 +10,29 @@ namespace pzn {
 // Returns the next value, 0 .. 32767, of the calling thread's sequence.
 int32_t DrawRandom();
 
+// The calling thread's sequence, located once: a kernel that draws many
+// times per band keeps one of these, so that a draw is an inline step on
+// the thread's state rather than a call and a thread-local lookup. Draws
+// through it and through DrawRandom share the one sequence.
+class ThreadRandom {
+ public:
+  ThreadRandom();
+
+  // The next value, as DrawRandom would return it.
+  int32_t Draw() {
+    *state_ = NextState(*state_);
+    return ValueOf(*state_);
+  }
+
+  static constexpr uint32_t NextState(uint32_t state) { return state * 214013u + 2531011u; }
+  static constexpr int32_t ValueOf(uint32_t state) {
+    return static_cast<int32_t>((state >> 16) & 0x7FFF);
+  }
+
+ private:
+  uint32_t* state_;
+};
+
 namespace testing {
 // Restarts the calling thread's sequence as a fresh thread would see it.
 void ResetRandomForThread();

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 #include "engines/blocked/kernels.h"
 #include "engines/blocked/quantize_block.h"
@@ -53,6 +54,7 @@ struct TwoBitBand {
   int32_t avgBits;        // the last draw for w, shifted on by blocks without a draw
   int32_t pool;
   int32_t penalty;
+  ThreadRandom random;
 };
 
 // The ink values of the last flat block, for averaging with the next one.
@@ -69,22 +71,118 @@ int32_t CheckTwoBitBand(const HalftoneInstance* instance, const KernelArgs& args
 // Error-row upkeep, fresh channel states, first output words, first draw.
 void StartTwoBitBand(HalftoneInstance* instance, const KernelArgs& args, int32_t inkPresenceStart,
                      TwoBitBand& band);
+
+// The steps of every block, inline so that they fold into the block loop.
+constexpr int32_t kNodeThresholdMask = 0x7E;
+constexpr int32_t kNodeThresholdSum = 126;
+
+inline const uint8_t* GridFor(const TwoBitBand& band, uint8_t attribute) {
+  return band.grids[attribute == kFirstTableAttribute ? 0 : 1];
+}
+
+// The dot codes of an ink's block as two bit planes over the positions: a
+// large dot (3) where level 0 fired, else medium (2) where level 1 fired,
+// else small (1) where level 2 fired.
+struct BlockCodes {
+  uint8_t high;
+  uint8_t low;
+};
+
+inline BlockCodes CodesOf(const ChannelState* level) {
+  const uint8_t large = level[kLevelLarge].flags;
+  const uint8_t medium = level[kLevelMedium].flags;
+  const uint8_t any = level[kLevelAny].flags;
+  return BlockCodes{static_cast<uint8_t>(large | medium),
+                    static_cast<uint8_t>(large | (any & ~medium))};
+}
+
+inline uint32_t CodeAt(BlockCodes codes, int position) {
+  return (((codes.high >> position) & 1u) << 1) | ((codes.low >> position) & 1u);
+}
+
+inline void EmitColumn(TwoBitBand& band, const BlockCodes codes[kInks], int top, int bottom) {
+  const int shift = CurrentShift(band.words);
+  for (int ink = 0; ink < kInks; ++ink) {
+    PutCode(band.words, 0, kInkOrder[ink].plane, CodeAt(codes[ink], top), shift);
+    PutCode(band.words, 1, kInkOrder[ink].plane, CodeAt(codes[ink], bottom), shift);
+  }
+  NextDot(band.words);
+}
+
 // Picks the node threshold of the block at `column`.
-void NextNodeThreshold(TwoBitBand& band, int32_t column);
+inline void NextNodeThreshold(TwoBitBand& band, int32_t column) {
+  if ((column & 2) != 0) {
+    const int32_t draw = band.random.Draw();
+    band.nodeThreshold = draw & kNodeThresholdMask;
+    band.avgBits = draw;
+  } else {
+    // Mirrors the last threshold, so that two blocks share one draw.
+    band.avgBits >>= 2;
+    band.nodeThreshold = kNodeThresholdSum - band.nodeThreshold;
+  }
+}
+
 // Ink values of the block's four positions; returns whether it was flat.
-bool ConvertBlock(const TwoBitBand& band, const BlockPixels& block, FlatAverage average,
-                  FlatMemory& memory, InkValues inks[4]);
+inline bool ConvertBlock(const TwoBitBand& band, const BlockPixels& block, FlatAverage average,
+                         FlatMemory& memory, InkValues inks[4]) {
+  if (!IsFlatBlock(block)) {
+    for (int p = 0; p < 4; ++p) {
+      LookupInks(GridFor(band, block.attribute[p]), band.levelSplit, block.pixel[p],
+                 band.nodeThreshold, inks[p]);
+    }
+    memory.previousFlat = false;
+    return false;
+  }
+  uint8_t mean[4];
+  MeanPixel(block, mean);
+  InkValues& flat = inks[kTopLeft];
+  LookupInks(GridFor(band, block.attribute[kTopLeft]), band.levelSplit, mean, band.nodeThreshold,
+             flat);
+  const uint8_t* topLeft = block.pixel[kTopLeft];
+  const bool smooth = memory.previousFlat && NearStoredPixel(topLeft, memory.topLeft);
+  for (int inkByte : {0, 1, 2, 3, 5, 6}) {
+    // Ink byte 4 is never averaged.
+    if (smooth) flat.of[inkByte] = average(memory.inks.of[inkByte], flat.of[inkByte], band.avgBits);
+    memory.inks.of[inkByte] = flat.of[inkByte];
+  }
+  for (int axis = 0; axis < 4; ++axis) memory.topLeft[axis] = topLeft[axis];
+  memory.previousFlat = true;
+  for (int p = 1; p < 4; ++p) inks[p] = flat;
+  return true;
+}
+
 // Values of the three dot levels of one ink from the dot mix.
-void DotLevels(const DotMixEntry* dotMix, const InkValues inks[4], int inkByte, bool flat,
-               BlockValues levels[kLevels]);
+inline void DotLevels(const DotMixEntry* dotMix, const InkValues inks[4], int inkByte, bool flat,
+                      BlockValues levels[kLevels]) {
+  const int positions = flat ? 1 : 4;
+  for (int p = 0; p < positions; ++p) {
+    const DotMixEntry& mix = dotMix[inks[p].of[inkByte] >> 1];
+    levels[kLevelLarge].at[p] = mix.large;
+    levels[kLevelMedium].at[p] = mix.large + mix.medium;
+    levels[kLevelAny].at[p] = mix.large + mix.medium + mix.small;
+  }
+  if (!flat) return;
+  // A flat block has one set of ink values for all four positions.
+  for (int l = 0; l < kLevels; ++l) {
+    const int32_t value = levels[l].at[0];
+    levels[l] = BlockValues{{value, value, value, value}};
+  }
+}
+
 // Packs the codes of the block's left and right column into the words.
-void EmitBlockCodes(TwoBitBand& band);
+inline void EmitBlockCodes(TwoBitBand& band) {
+  BlockCodes codes[kInks];
+  for (int ink = 0; ink < kInks; ++ink) codes[ink] = CodesOf(&band.channels[ink * kLevels]);
+  EmitColumn(band, codes, kTopLeft, kBottomLeft);
+  EmitColumn(band, codes, kTopRight, kBottomRight);
+}
+
 // Flushes the pending error cells and the last output words.
 void FinishTwoBitBand(TwoBitBand& band, const KernelArgs& args);
 
-inline int32_t AdvancePool(int32_t pool) {
-  const int32_t next = pool >> 4;
-  return next != 0 ? next : DrawRandom();
+inline void AdvancePool(TwoBitBand& band) {
+  const int32_t next = band.pool >> 4;
+  band.pool = next != 0 ? next : band.random.Draw();
 }
 
 inline bool HasZeroInkShortcut(int inkByte) { return inkByte == 6 || inkByte == 5; }
@@ -99,20 +197,20 @@ void QuantizeInk(TwoBitBand& band, int ink, bool flat, const InkValues inks[4], 
   const int inkByte = kInkOrder[ink].inkByte;
   ChannelState* level = &band.channels[ink * kLevels];
   if (flat && HasZeroInkShortcut(inkByte) && inks[0].of[inkByte] == 0) {
-    band.pool = AdvancePool(band.pool);
+    AdvancePool(band);
     for (int l = 0; l < kLevels; ++l) Quantizer::QuantizeZeroInk(l, inkByte, column, level[l]);
     return;
   }
   BlockValues values[kLevels];
   DotLevels(band.dotMix, inks, inkByte, flat, values);
-  band.pool = AdvancePool(band.pool);
+  AdvancePool(band);
   if (ink == 0) band.penalty = Penalty<Quantizer>(band.pool);
   Quantizer::Quantize(kLevelLarge, values[kLevelLarge], band.pool, band.penalty, band.thresholds,
                       column, level[kLevelLarge], 0);
-  band.pool = AdvancePool(band.pool);
+  AdvancePool(band);
   Quantizer::Quantize(kLevelMedium, values[kLevelMedium], band.pool, band.penalty, band.thresholds,
                       column, level[kLevelMedium], level[kLevelLarge].flags);
-  band.pool = AdvancePool(band.pool);
+  AdvancePool(band);
   band.penalty = Penalty<Quantizer>(band.pool);
   Quantizer::Quantize(kLevelAny, values[kLevelAny], band.pool, band.penalty, band.thresholds,
                       column, level[kLevelAny], level[kLevelMedium].flags);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdlib>
 
 #include "engines/blocked/tables.h"
 #include "engines/blocked/two_bit_channel.h"
@@ -38,15 +39,51 @@ inline void LookupInks(const uint8_t* grid, const LevelSplitEntry* split, const 
   for (int byte = 0; byte < kDenseNodeBytes; ++byte) inks.of[byte] = 2 * (a[byte] + b[byte]);
 }
 
+// Tolerances of the flat-block tests.
+namespace block_lookup {
+
+constexpr int kFlatTolerance = 23;
+// The third axis may drift further between two averaged flat blocks.
+constexpr int kNearTolerance[4] = {8, 8, 20, 8};
+
+inline bool Near(uint8_t a, uint8_t b, int tolerance) { return std::abs(a - b) <= tolerance; }
+
+}  // namespace block_lookup
+
 // A block is flat when on every axis the top-left pixel is close to the
 // bottom-right one and the top-right pixel to both of the left ones.
-bool IsFlatBlock(const BlockPixels& block);
+inline bool IsFlatBlock(const BlockPixels& block) {
+  const uint8_t* tl = block.pixel[kTopLeft];
+  const uint8_t* tr = block.pixel[kTopRight];
+  const uint8_t* bl = block.pixel[kBottomLeft];
+  const uint8_t* br = block.pixel[kBottomRight];
+  for (int axis = 0; axis < 4; ++axis) {
+    using namespace block_lookup;
+    if (!Near(tl[axis], br[axis], kFlatTolerance) || !Near(tr[axis], tl[axis], kFlatTolerance) ||
+        !Near(tr[axis], bl[axis], kFlatTolerance)) {
+      return false;
+    }
+  }
+  return true;
+}
 
 // The block's mean pixel, axis by axis.
-void MeanPixel(const BlockPixels& block, uint8_t mean[4]);
+inline void MeanPixel(const BlockPixels& block, uint8_t mean[4]) {
+  for (int axis = 0; axis < 4; ++axis) {
+    mean[axis] = static_cast<uint8_t>((block.pixel[0][axis] + block.pixel[1][axis] +
+                                       block.pixel[2][axis] + block.pixel[3][axis]) >>
+                                      2);
+  }
+}
 
 // Whether a flat block's top-left pixel is near the stored top-left pixel
 // of the flat block before it, so that their ink values may be averaged.
-bool NearStoredPixel(const uint8_t topLeft[4], const uint8_t stored[4]);
+inline bool NearStoredPixel(const uint8_t topLeft[4], const uint8_t stored[4]) {
+  for (int axis = 0; axis < 4; ++axis) {
+    using namespace block_lookup;
+    if (!Near(topLeft[axis], stored[axis], kNearTolerance[axis])) return false;
+  }
+  return true;
+}
 
 }  // namespace pzn::blocked
