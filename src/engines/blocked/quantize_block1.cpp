@@ -1,5 +1,7 @@
 #include "engines/blocked/quantize_block1.h"
 
+#include "engines/blocked/ink_curves.h"
+
 namespace pzn::blocked {
 namespace {
 
@@ -320,19 +322,25 @@ void QuantizeBlock1(const BlockValues& v, int32_t pool, int32_t penalty, int32_t
 
 // Flattened: with every step inlined the local channel never leaves
 // registers.
-[[gnu::flatten]] void QuantizeBlockRun1(const OneBitInkBlock* blocks, int32_t count,
-                                        int32_t firstColumn, InklessShares shortcutShares,
-                                        const int16_t* blockThresholds, ChannelState& channel,
-                                        uint8_t* flags) {
-  // A local copy: the error row cannot alias it.
+[[gnu::flatten]] void QuantizeBlockRun1(const OneBitInkRun& run, const int16_t* blockThresholds,
+                                        ChannelState& channel, uint8_t* flags) {
+  const int32_t* decode = kInkDecodeTable;
+  // Local copies: neither the error row nor the flags can alias them.
   ChannelState c = channel;
-  for (int32_t b = 0; b < count; ++b) {
-    const OneBitInkBlock& block = blocks[b];
-    const int32_t column = firstColumn + 2 * b;
-    if (block.inklessShortcut) {
-      Inkless(column, shortcutShares, c);
+  const OneBitInkRun r = run;
+  for (int32_t b = 0; b < r.blocks; ++b) {
+    const uint8_t(&level)[4][kInkBytes] = r.levels[b].level;
+    const int32_t column = r.firstColumn + 2 * b;
+    const int32_t topLeft = level[kTopLeft][r.inkByte];
+    if (r.zeroInkShortcut && r.levels[b].flat && topLeft == 0) {
+      Inkless(column, r.shortcutShares, c);
     } else {
-      Quantize(block.values, block.pool, HistoryPenalty(block.pool), column, blockThresholds, c);
+      // A flat block holds its one set of levels at every position.
+      const BlockValues values{{decode[topLeft], decode[level[kTopRight][r.inkByte]],
+                                decode[level[kBottomLeft][r.inkByte]],
+                                decode[level[kBottomRight][r.inkByte]]}};
+      const int32_t pool = r.pools[b];
+      Quantize(values, pool, HistoryPenalty(pool), column, blockThresholds, c);
     }
     flags[b] = c.flags;
   }
