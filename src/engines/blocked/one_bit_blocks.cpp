@@ -26,14 +26,17 @@ struct DrawState {
 
 // The pool hands out its bits four at a time and is refilled from the
 // generator when fewer than four remain.
-int32_t AdvancePool(int32_t pool) { return pool >= 16 ? pool >> 4 : DrawRandom(); }
+int32_t AdvancePool(int32_t pool, ThreadRandom& random) {
+  return pool >= 16 ? pool >> 4 : random.Draw();
+}
 
 // Draws for the blocks of a run in the generator's order. Done apart from
 // the lookup so that neither disturbs the other's branch prediction.
-void DrawRun(int32_t runStart, int32_t blocks, DrawState& state, RunDraws& draws) {
+void DrawRun(int32_t runStart, int32_t blocks, ThreadRandom& random, DrawState& state,
+             RunDraws& draws) {
   for (int32_t b = 0; b < blocks; ++b) {
     if (((runStart + 2 * b) & 2) != 0) {
-      const int32_t r = DrawRandom();
+      const int32_t r = random.Draw();
       state.threshold = r & 0x7E;
       state.averageBits = r;
     } else {
@@ -43,7 +46,7 @@ void DrawRun(int32_t runStart, int32_t blocks, DrawState& state, RunDraws& draws
     draws.threshold[b] = state.threshold;
     draws.averageBits[b] = state.averageBits;
     for (int k = 0; k < kOneBitPlanes; ++k) {
-      state.pool = AdvancePool(state.pool);
+      state.pool = AdvancePool(state.pool, random);
       draws.pool[k][b] = state.pool;
     }
   }
@@ -66,7 +69,8 @@ void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
       OneBitPixelSource(args, instance->params.pixelRepeat, instance->params.planeMode == 1);
   OneBitLevelLookup lookup(instance);
 
-  const int32_t first = DrawRandom();
+  ThreadRandom random;
+  const int32_t first = random.Draw();
   DrawState drawState{first & 0x7E, first, 0};
   RunDraws draws;
   BlockLevels levels[kMaxRunBlocks];
@@ -77,7 +81,7 @@ void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
   const int32_t end = args.start + args.count;
   for (int32_t runStart = args.start; runStart < end; runStart += 2 * kMaxRunBlocks) {
     const int32_t blocks = std::min<int32_t>(kMaxRunBlocks, (end - runStart) / 2);
-    DrawRun(runStart, blocks, drawState, draws);
+    DrawRun(runStart, blocks, random, drawState, draws);
     for (int32_t b = 0; b < blocks; ++b) {
       BlockPixels pixels;
       FetchOneBitBlock(source, pixels);
