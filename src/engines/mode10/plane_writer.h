@@ -10,23 +10,29 @@ enum DotCode : uint8_t { kNoDot = 0, kSmall = 1, kMedium = 2, kLarge = 3 };
 
 constexpr int kPlanes = 4;
 
+// One dot's codes of all four planes, plane k in byte k, so that a single
+// shift places the dot in every plane's byte at once.
+constexpr uint32_t PlaneCodes(uint32_t plane0, uint32_t plane1, uint32_t plane2, uint32_t plane3) {
+  return plane0 | plane1 << 8 | plane2 << 16 | plane3 << 24;
+}
+
 class PlaneWriter {
  public:
   // The bits before bitOffset in each plane's first byte are kept.
   PlaneWriter(uint8_t* output, int32_t planeStride, int32_t bitOffset)
       : output_(output), stride_(planeStride), shift_(6 - 2 * bitOffset) {
-    const uint8_t kept = static_cast<uint8_t>(0xFF00u >> (2 * bitOffset));
-    for (int k = 0; k < kPlanes; ++k) bytes_[k] = Plane(k)[0] & kept;
+    const uint32_t kept = 0xFF00u >> (2 * bitOffset) & 0xFFu;
+    for (int k = 0; k < kPlanes; ++k) bytes_ |= (Plane(k)[0] & kept) << (8 * k);
   }
 
-  void Put(const DotCode codes[kPlanes]) {
-    for (int k = 0; k < kPlanes; ++k) bytes_[k] |= static_cast<uint8_t>(codes[k] << shift_);
+  void Put(uint32_t planeCodes) {
+    bytes_ |= planeCodes << shift_;
     shift_ -= 2;
     if (shift_ < 0) {
       Store();
       ++output_;
       shift_ = 6;
-      for (uint8_t& b : bytes_) b = 0;
+      bytes_ = 0;
     }
   }
 
@@ -38,13 +44,14 @@ class PlaneWriter {
  private:
   uint8_t* Plane(int k) const { return output_ + static_cast<intptr_t>(k) * stride_; }
   void Store() {
-    for (int k = 0; k < kPlanes; ++k) Plane(k)[0] = bytes_[k];
+    for (int k = 0; k < kPlanes; ++k) Plane(k)[0] = static_cast<uint8_t>(bytes_ >> (8 * k));
   }
 
   uint8_t* output_;
   int32_t stride_;
   int shift_;
-  uint8_t bytes_[kPlanes];
+  // Plane k's byte in bits 8k to 8k + 7.
+  uint32_t bytes_ = 0;
 };
 
 }  // namespace pzn::mode10

@@ -87,7 +87,33 @@ inline void SpreadWith(int32_t* cell, int32_t error, int32_t* carry) {
   *carry = WrapMul(pattern.carryWeight, error);
 }
 
+// K1 and K2 share every tap but the last, the previous dot's, and differ in
+// the carry.
+constexpr int kNearestBehind = 3;
+static_assert(kK1.tapCount == kNearestBehind + 1 && kK2.tapCount == kNearestBehind + 1 &&
+              kK1.ownWeight == kK2.ownWeight);
+static_assert(kK1.taps[0].offset == kK2.taps[0].offset &&
+              kK1.taps[0].weight == kK2.taps[0].weight &&
+              kK1.taps[1].offset == kK2.taps[1].offset &&
+              kK1.taps[1].weight == kK2.taps[1].weight &&
+              kK1.taps[2].offset == kK2.taps[2].offset &&
+              kK1.taps[2].weight == kK2.taps[2].weight &&
+              kK1.taps[kNearestBehind].offset == kK2.taps[kNearestBehind].offset);
+
 }  // namespace patterns
+
+// Spreads with K2 when noDot, else with K1. Which of the two applies follows
+// the dot just decided, which no branch predicts, so the two weights that
+// differ are selected instead.
+inline void SpreadK1OrK2(int32_t* cell, int32_t error, bool noDot, int32_t* carry) {
+  using namespace patterns;
+  SpreadTaps<kK1>(cell, error, std::make_index_sequence<kNearestBehind>{});
+  const Tap behind = kK1.taps[kNearestBehind];
+  const int32_t behindWeight = noDot ? kK2.taps[kNearestBehind].weight : behind.weight;
+  cell[behind.offset] = WrapAdd(cell[behind.offset], WrapMul(behindWeight, error));
+  *cell = WrapAdd(WrapMul(kK1.ownWeight, error), *carry);
+  *carry = WrapMul(noDot ? kK2.carryWeight : kK1.carryWeight, error);
+}
 
 // cell is the dot's own error cell: the cells after it still hold error of
 // this row, the cells before it error of the next row. The own cell takes
@@ -99,9 +125,9 @@ inline void SpreadError(int32_t* cell, int32_t error, SpreadClass spreadClass, b
   using namespace patterns;
   switch (spreadClass) {
     case SpreadClass::kK1:
-      return SpreadWith<kK1>(cell, error, carry);
+      return SpreadK1OrK2(cell, error, false, carry);
     case SpreadClass::kK2:
-      return SpreadWith<kK2>(cell, error, carry);
+      return SpreadK1OrK2(cell, error, true, carry);
     case SpreadClass::kK3:
       return oddCell ? SpreadWith<kK3Odd>(cell, error, carry)
                      : SpreadWith<kK3Even>(cell, error, carry);
