@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engines/blocked/ink_curves.h"
 #include "engines/blocked/one_bit_fetch.h"
 #include "engines/blocked/one_bit_levels.h"
 #include "engines/blocked/random.h"
@@ -10,11 +9,12 @@
 namespace pzn::blocked {
 namespace {
 
-// The random values a block consumes: the lookup dither and each ink's pool.
-struct BlockDraws {
-  int32_t threshold;
-  int32_t averageBits;
-  int32_t pool[kOneBitPlanes];
+// The random values of a run: each block's lookup dither and each ink's
+// pool, by ink.
+struct RunDraws {
+  int32_t threshold[kMaxRunBlocks];
+  int32_t averageBits[kMaxRunBlocks];
+  int32_t pool[kOneBitPlanes][kMaxRunBlocks];
 };
 
 // The random state carried from block to block.
@@ -26,25 +26,28 @@ struct DrawState {
 
 // The pool hands out its bits four at a time and is refilled from the
 // generator when fewer than four remain.
-int32_t AdvancePool(int32_t pool) { return pool >= 16 ? pool >> 4 : DrawRandom(); }
+int32_t AdvancePool(int32_t pool, ThreadRandom& random) {
+  return pool >= 16 ? pool >> 4 : random.Draw();
+}
 
 // Draws for the blocks of a run in the generator's order. Done apart from
 // the lookup so that neither disturbs the other's branch prediction.
-void DrawRun(int32_t runStart, int32_t blocks, DrawState& state, BlockDraws draws[]) {
+void DrawRun(int32_t runStart, int32_t blocks, ThreadRandom& random, DrawState& state,
+             RunDraws& draws) {
   for (int32_t b = 0; b < blocks; ++b) {
     if (((runStart + 2 * b) & 2) != 0) {
-      const int32_t r = DrawRandom();
+      const int32_t r = random.Draw();
       state.threshold = r & 0x7E;
       state.averageBits = r;
     } else {
       state.averageBits >>= 2;
       state.threshold = 126 - state.threshold;
     }
-    draws[b].threshold = state.threshold;
-    draws[b].averageBits = state.averageBits;
+    draws.threshold[b] = state.threshold;
+    draws.averageBits[b] = state.averageBits;
     for (int k = 0; k < kOneBitPlanes; ++k) {
-      state.pool = AdvancePool(state.pool);
-      draws[b].pool[k] = state.pool;
+      state.pool = AdvancePool(state.pool, random);
+      draws.pool[k][b] = state.pool;
     }
   }
 }
@@ -53,21 +56,8 @@ void DrawRun(int32_t runStart, int32_t blocks, DrawState& state, BlockDraws draw
 // its error on in quarters.
 constexpr bool HasZeroInkShortcut(int inkByte) { return inkByte == 6 || inkByte == 5; }
 
-bool IsFlatWhite(const BlockLevels& levels, int inkByte) {
-  return levels.flat && levels.level[kTopLeft][inkByte] == 0;
-}
-
 InklessShares ShortcutShares(int inkByte) {
   return inkByte == 5 ? InklessShares::kQuarters : InklessShares::kEighths;
-}
-
-// A flat block holds its one set of levels at every position, so all four
-// positions decode alike.
-BlockValues DecodeLevels(const BlockLevels& levels, int inkByte) {
-  const int32_t* decode = kInkDecodeTable;
-  return {{decode[levels.level[kTopLeft][inkByte]], decode[levels.level[kTopRight][inkByte]],
-           decode[levels.level[kBottomLeft][inkByte]],
-           decode[levels.level[kBottomRight][inkByte]]}};
 }
 
 }  // namespace
@@ -79,11 +69,11 @@ void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
       OneBitPixelSource(args, instance->params.pixelRepeat, instance->params.planeMode == 1);
   OneBitLevelLookup lookup(instance);
 
-  const int32_t first = DrawRandom();
+  ThreadRandom random;
+  const int32_t first = random.Draw();
   DrawState drawState{first & 0x7E, first, 0};
-  BlockDraws draws[kMaxRunBlocks];
+  RunDraws draws;
   BlockLevels levels[kMaxRunBlocks];
-  OneBitInkBlock inkBlocks[kMaxRunBlocks];
   uint8_t flags[kOneBitPlanes][kMaxRunBlocks];
   const uint8_t* flagsByPlane[kOneBitPlanes];
   for (int k = 0; k < kOneBitPlanes; ++k) flagsByPlane[kOneBitInks[k].plane] = flags[k];
@@ -91,21 +81,22 @@ void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
   const int32_t end = args.start + args.count;
   for (int32_t runStart = args.start; runStart < end; runStart += 2 * kMaxRunBlocks) {
     const int32_t blocks = std::min<int32_t>(kMaxRunBlocks, (end - runStart) / 2);
-    DrawRun(runStart, blocks, drawState, draws);
+    DrawRun(runStart, blocks, random, drawState, draws);
     for (int32_t b = 0; b < blocks; ++b) {
       BlockPixels pixels;
       FetchOneBitBlock(source, pixels);
-      lookup.Lookup(pixels, draws[b].threshold, draws[b].averageBits, levels[b]);
+      lookup.Lookup(pixels, draws.threshold[b], draws.averageBits[b], levels[b]);
     }
     for (int k = 0; k < kOneBitPlanes; ++k) {
       const int inkByte = kOneBitInks[k].inkByte;
-      const bool shortcut = HasZeroInkShortcut(inkByte);
-      for (int32_t b = 0; b < blocks; ++b) {
-        inkBlocks[b] = {DecodeLevels(levels[b], inkByte), draws[b].pool[k],
-                        shortcut && IsFlatWhite(levels[b], inkByte)};
-      }
-      QuantizeBlockRun1(inkBlocks, blocks, runStart, ShortcutShares(inkByte), thresholds,
-                        channels[k], flags[k]);
+      const OneBitInkRun run{levels,
+                             draws.pool[k],
+                             blocks,
+                             runStart,
+                             inkByte,
+                             HasZeroInkShortcut(inkByte),
+                             ShortcutShares(inkByte)};
+      QuantizeBlockRun1(run, thresholds, channels[k], flags[k]);
     }
     words.PutRun(flagsByPlane, blocks);
   }

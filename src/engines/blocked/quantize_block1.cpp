@@ -1,34 +1,11 @@
 #include "engines/blocked/quantize_block1.h"
 
+#include "engines/blocked/ink_curves.h"
+
 namespace pzn::blocked {
 namespace {
 
 constexpr int32_t kFullBlock = 4 * kFullDot;
-
-// The shared block steps, restated here so that the run loop inlines them
-// and keeps the channel in registers.
-int32_t ArrivingError(int32_t i, const ChannelState& c) {
-  return Sum(c.errors[i], c.errors[i + 1], c.carryTop, c.carryBottom);
-}
-
-void QuartersTail(ChannelState& c, int32_t i, int32_t w) {
-  const int32_t quarter = w >> 2;
-  c.carryTop = quarter;
-  c.carryBottom = 0;
-  c.errors[i - 2] = c.pending0;
-  c.errors[i - 1] = Sum(c.pending1, quarter);
-  c.pending0 = Sum(c.pending2, quarter);
-  c.pending1 = 0;
-  c.pending2 = quarter;
-}
-
-void DropArriving(ChannelState& c, int32_t i) {
-  c.carryTop = 0;
-  c.errors[i - 2] = c.pending0;
-  c.errors[i - 1] = c.pending1;
-  c.pending0 = c.pending2;
-  c.pending2 = 0;
-}
 
 int32_t HistoryPenalty(int32_t pool) { return ((pool & 31) + 6) * 32; }
 
@@ -249,14 +226,14 @@ void FormP4(const BlockValues& v, int32_t base, int32_t penalty, int32_t i, Chan
 
 void Inkless(int32_t column, InklessShares shares, ChannelState& channel) {
   if (channel.inkPresence == 0) {
-    DropArriving(channel, column);
+    DropIncoming(column, channel);
     return;
   }
   channel.inkPresence >>= 1;
   channel.flags = 0;
-  const int32_t incoming = ArrivingError(column, channel);
+  const int32_t incoming = IncomingError(column, channel);
   if (shares == InklessShares::kQuarters) {
-    QuartersTail(channel, column, incoming);
+    QuarterTail(column, incoming, channel);
   } else {
     EighthsTail(channel, column, incoming);
   }
@@ -274,7 +251,7 @@ void Quantize(const BlockValues& v, int32_t pool, int32_t penalty, int32_t colum
 
   if (m == kFullBlock) {
     channel.flags = kAllFlags;
-    EighthsTail(channel, column, ArrivingError(column, channel));
+    EighthsTail(channel, column, IncomingError(column, channel));
     return;
   }
   if (m > 3072) {
@@ -292,7 +269,7 @@ void Quantize(const BlockValues& v, int32_t pool, int32_t penalty, int32_t colum
 
   // Light blocks: one test of the whole block against a jittered threshold.
   const int32_t jittered = threshold + (pool & 15) * 4;
-  int32_t w = ArrivingError(column, channel) + m;
+  int32_t w = IncomingError(column, channel) + m;
   if (w <= jittered) {
     channel.flags = 0;
     EighthsTail(channel, column, w);
@@ -320,19 +297,25 @@ void QuantizeBlock1(const BlockValues& v, int32_t pool, int32_t penalty, int32_t
 
 // Flattened: with every step inlined the local channel never leaves
 // registers.
-[[gnu::flatten]] void QuantizeBlockRun1(const OneBitInkBlock* blocks, int32_t count,
-                                        int32_t firstColumn, InklessShares shortcutShares,
-                                        const int16_t* blockThresholds, ChannelState& channel,
-                                        uint8_t* flags) {
-  // A local copy: the error row cannot alias it.
+[[gnu::flatten]] void QuantizeBlockRun1(const OneBitInkRun& run, const int16_t* blockThresholds,
+                                        ChannelState& channel, uint8_t* flags) {
+  const int32_t* decode = kInkDecodeTable;
+  // Local copies: neither the error row nor the flags can alias them.
   ChannelState c = channel;
-  for (int32_t b = 0; b < count; ++b) {
-    const OneBitInkBlock& block = blocks[b];
-    const int32_t column = firstColumn + 2 * b;
-    if (block.inklessShortcut) {
-      Inkless(column, shortcutShares, c);
+  const OneBitInkRun r = run;
+  for (int32_t b = 0; b < r.blocks; ++b) {
+    const uint8_t(&level)[4][kInkBytes] = r.levels[b].level;
+    const int32_t column = r.firstColumn + 2 * b;
+    const int32_t topLeft = level[kTopLeft][r.inkByte];
+    if (r.zeroInkShortcut && r.levels[b].flat && topLeft == 0) {
+      Inkless(column, r.shortcutShares, c);
     } else {
-      Quantize(block.values, block.pool, HistoryPenalty(block.pool), column, blockThresholds, c);
+      // A flat block holds its one set of levels at every position.
+      const BlockValues values{{decode[topLeft], decode[level[kTopRight][r.inkByte]],
+                                decode[level[kBottomLeft][r.inkByte]],
+                                decode[level[kBottomRight][r.inkByte]]}};
+      const int32_t pool = r.pools[b];
+      Quantize(values, pool, HistoryPenalty(pool), column, blockThresholds, c);
     }
     flags[b] = c.flags;
   }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engines/blocked/one_bit_levels.h"
 #include "engines/blocked/quantize_block.h"
 #include "engines/blocked/tables.h"
 #include "engines/blocked/two_bit_channel.h"
@@ -28,21 +29,23 @@ void QuantizeBlock1(const BlockValues& values, int32_t pool, int32_t penalty, in
 // present in one of the last seven blocks, else drops it.
 void QuantizeInklessBlock1(int32_t column, InklessShares shares, ChannelState& channel);
 
-// One block of one ink as QuantizeBlockRun1 takes it.
-struct OneBitInkBlock {
-  BlockValues values;
-  // The random pool after this ink's advance.
-  int32_t pool;
-  // A flat white block of an ink that skips the quantizer; `values` unused.
-  bool inklessShortcut;
+// One ink's view of a run of looked-up blocks.
+struct OneBitInkRun {
+  const BlockLevels* levels;  // levels of each block
+  const int32_t* pools;       // the random pool after this ink's advance, by block
+  int32_t blocks;
+  int32_t firstColumn;  // left column of the first block
+  int inkByte;
+  // Whether flat white blocks skip the quantizer, passing their error on
+  // with `shortcutShares`.
+  bool zeroInkShortcut;
+  InklessShares shortcutShares;
 };
 
-// Quantizes `count` consecutive blocks of one ink, the first at column
-// `firstColumn`, and writes each block's flags to flags[b]. Shortcut blocks
-// pass their error on with `shortcutShares`. Working on one ink at a time
-// keeps the channel in registers across blocks.
-void QuantizeBlockRun1(const OneBitInkBlock* blocks, int32_t count, int32_t firstColumn,
-                       InklessShares shortcutShares, const int16_t* blockThresholds,
+// Quantizes the blocks of the run and writes each block's flags to
+// flags[b]. Working on one ink at a time keeps the channel in registers
+// across blocks.
+void QuantizeBlockRun1(const OneBitInkRun& run, const int16_t* blockThresholds,
                        ChannelState& channel, uint8_t* flags);
 
 }  // namespace pzn::blocked

@@ -9,12 +9,25 @@ namespace {
 
 // The matrix cell's low byte pushes the threshold: low cells make a dot
 // harder, high cells easier.
-int32_t ThresholdModulation(uint16_t matrixCell) {
-  const uint8_t low = matrixCell & 0xFF;
+constexpr int32_t ModulationOf(int32_t low) {
   if (low <= 7) return 24;
   if (low <= 128) return 20;
   if (low <= 247) return -20;
   return -24;
+}
+
+// Neighbouring cells fall on either side of the steps at random, so the
+// loop looks the push up rather than branching on the cell.
+struct ModulationTable {
+  int8_t byLowByte[256];
+  constexpr ModulationTable() : byLowByte{} {
+    for (int32_t low = 0; low < 256; ++low) byLowByte[low] = static_cast<int8_t>(ModulationOf(low));
+  }
+};
+constexpr ModulationTable kModulation;
+
+int32_t ThresholdModulation(uint16_t matrixCell) {
+  return kModulation.byLowByte[matrixCell & 0xFF];
 }
 
 // Node indexes are bytes: a start this far away is never within one.
@@ -88,9 +101,12 @@ void DiffuseRow(const RowContext& row) {
     } else {
       const int32_t s = WrapAdd(u, Sar(*cell, 5));
       const bool dot = s >= thresholds[u] + ThresholdModulation(matrixCell);
-      const int32_t error = dot ? WrapSub(s, ramp[u]) : s;
+      // The decision is close to random on a photo: the dot's weight and
+      // bit are masked in rather than branched on.
+      const int32_t dotMask = -static_cast<int32_t>(dot);
+      const int32_t error = WrapSub(s, ramp[u] & dotMask);
       carry = Spread(Classes::Choose(u, dot, matrixCell, limits), error, carry, cell);
-      if (dot) assembled |= mask;
+      assembled = static_cast<uint8_t>(assembled | (mask & dotMask));
     }
 
     if (mask == 1) {
