@@ -3,6 +3,7 @@
 // neighbouring grid nodes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engines/mode10/tables.h"
@@ -30,7 +31,7 @@ class AmountLookup {
     uint32_t nearPrevious = 1;
     int node[kAxes];
     for (int axis = 0; axis < kAxes; ++axis) {
-      const uint8_t* entry = nodeWeights_ + 2 * component[axis];
+      const uint8_t* entry = nodeWeights_ + 2 * static_cast<size_t>(component[axis]);
       node[axis] = entry[0] + (ditherIndex >= entry[1] ? 1 : 0);
       // One unsigned comparison tells a step of -1, 0 or 1 from the rest.
       nearPrevious &= static_cast<unsigned>(node[axis] - previousNode_[axis] + 1) <= 2u ? 1 : 0;
@@ -38,7 +39,8 @@ class AmountLookup {
     }
     const uint8_t* grid = grids_[attribute == kFirstGridAttribute ? 0 : 1];
     const uint8_t* gridNode =
-        grid + kPixelBytes * (kGridNodes * kGridNodes * node[0] + kGridNodes * node[1] + node[2]);
+        grid + kPixelBytes * static_cast<size_t>(kGridNodes * kGridNodes * node[0] +
+                                                 kGridNodes * node[1] + node[2]);
     const PackedAmounts amounts = Packed(gridNode);
     // Odd cells round the mean down, even cells up. Neither the parity nor
     // the nearness has a pattern a branch predictor could follow, so both
