@@ -8,6 +8,7 @@
 #include "api/wrapping.h"
 #include "engines/mode10/band.h"
 #include "engines/mode10/dot_chunk.h"
+#include "engines/mode10/ink_levels.h"
 #include "engines/mode10/pixel_pass.h"
 #include "engines/mode10/plane_writer.h"
 #include "engines/mode10/small_dot_diffusion.h"
@@ -39,9 +40,11 @@ void Mode10Row(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t*
   const uint16_t* row = MatrixRow(in, rowNumber);
   const uint16_t* shiftedRow = MatrixRow(in, WrapAdd(rowNumber, kShiftedRows));
   PixelPass pixelPass(in, pixels, attributes, row);
-  SmallDotDiffusion<kInk3Placement> ink3(in, row, shiftedRow);
-  SmallDotDiffusion<kInk0Placement> ink0(in, row, shiftedRow);
-  SmallDotDiffusion<kInk1Placement> ink1(in, row, shiftedRow);
+  InkLevel levels[kLevels];
+  BuildInkLevels(in, levels);
+  SmallDotDiffusion<kInk3Placement> ink3(in, levels, row, shiftedRow);
+  SmallDotDiffusion<kInk0Placement> ink0(in, levels, row, shiftedRow);
+  SmallDotDiffusion<kInk1Placement> ink1(in, levels, row, shiftedRow);
   PlaneWriter writer(output, planeStride, bitOffset);
 
   DotChunk chunk;

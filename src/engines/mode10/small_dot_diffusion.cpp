@@ -2,17 +2,14 @@
 
 #include "engines/mode10/band.h"
 #include "engines/mode10/spread_patterns.h"
-#include "engines/mode10/tables.h"
 
 namespace pzn::mode10 {
 
 namespace {
 
-// Bit 4 records a small-dot amount at the newest dot; after five dots
-// without one the history is empty and the ink stops diffusing.
-constexpr uint32_t kHistoryStart = 0x10;
-constexpr uint32_t kHistoryNewest = 0x10;
-constexpr uint32_t kSmallDotClassLimit = 15;
+// After five dots without a small-dot amount the history is empty and the
+// ink stops diffusing.
+constexpr uint32_t kHistoryStart = kHistoryNewest;
 constexpr int32_t kFullDot = 255;
 constexpr int32_t kErrorScale = 32;
 
@@ -30,14 +27,13 @@ constexpr int32_t kErrorScale = 32;
 }  // namespace
 
 template <const InkPlacement& placement>
-SmallDotDiffusion<placement>::SmallDotDiffusion(const HalftoneInstance& in, const uint16_t* row,
-                                                const uint16_t* shiftedRow)
+SmallDotDiffusion<placement>::SmallDotDiffusion(const HalftoneInstance& in, const InkLevel* levels,
+                                                const uint16_t* row, const uint16_t* shiftedRow)
     : cells_(ErrorCells(in, placement.errorSlot) + kErrorMargin),
       history_(kHistoryStart),
       matrixRow_(placement.shiftedRow ? shiftedRow : row),
       columnMask_(static_cast<uint32_t>(in.matrixWidth) - 1),
-      coverage_(*Coverage(in)),
-      thresholds_(ThresholdTable(in)) {}
+      levels_(levels) {}
 
 template <const InkPlacement& placement>
 void SmallDotDiffusion<placement>::Diffuse(DotChunk& chunk) {
@@ -46,8 +42,7 @@ void SmallDotDiffusion<placement>::Diffuse(DotChunk& chunk) {
   uint32_t history = history_;
   const uint16_t* const matrixRow = matrixRow_;
   const uint32_t columnMask = columnMask_;
-  const CoverageTables& coverage = coverage_;
-  const int16_t* const thresholds = thresholds_;
+  const InkLevel* const levels = levels_;
   uint8_t* const codes = chunk.codes[placement.ink];
   const int32_t count = chunk.count;
 
@@ -66,16 +61,15 @@ void SmallDotDiffusion<placement>::Diffuse(DotChunk& chunk) {
       continue;
     }
     const uint32_t level = chunk.amounts[i] >> kAmountShift & 0xFFu;
-    const uint32_t largeMedium = coverage.largeMediumCells[level];
-    const uint32_t smallTotal = coverage.smallTotal[level];
-    const uint32_t small = LowHalf(smallTotal);
+    const InkLevel& amount = levels[level];
+    const uint32_t largeMedium = amount.largeMediumCells;
     const uint32_t matrixCell = matrixRow[(x + placement.column) & columnMask];
     const uint32_t large = matrixCell < LowHalf(largeMedium) ? 1 : 0;
     // Large counts are within large plus medium counts: this is 1 for large
     // dots too.
     const uint32_t largeOrMedium = matrixCell < HighHalf(largeMedium) ? 1 : 0;
     const uint32_t largeMediumCode = large * (kLarge - kMedium) + largeOrMedium * kMedium;
-    history = history >> 1 | (small != 0 ? kHistoryNewest : 0);
+    history = history >> 1 | amount.historyBit;
     if (history == 0) {
       *cell = carry;
       carry = 0;
@@ -83,20 +77,22 @@ void SmallDotDiffusion<placement>::Diffuse(DotChunk& chunk) {
       codes[i] = static_cast<uint8_t>(largeMediumCode);
       continue;
     }
-    const int32_t threshold = thresholds[level] + placement.thresholdSign * chunk.modulation[i];
-    const int32_t total = static_cast<int32_t>(HighHalf(smallTotal)) + ownCell / kErrorScale;
+    const int32_t threshold =
+        amount.smallDotThreshold + placement.thresholdSign * chunk.modulation[i];
+    const int32_t total = amount.total + ownCell / kErrorScale;
     // In 0/1 arithmetic rather than branches: the threshold test is a coin
     // toss. The sign bit of threshold - 1 - total is set when total reaches
-    // it.
+    // it, which it never does for an amount without small dots.
     const uint32_t reached = static_cast<uint32_t>(threshold - 1 - total) >> 31;
-    const uint32_t smallDot = reached & (largeOrMedium ^ 1) & (small != 0 ? 1 : 0);
+    const uint32_t smallDot = reached & (largeOrMedium ^ 1);
     const uint32_t printed = largeOrMedium | smallDot;
     const int32_t error = total - kFullDot * static_cast<int32_t>(printed);
-    const bool fullClass = (HighHalf(largeMedium) != 0) | (small > kSmallDotClassLimit);
-    if (fullClass || printed == 0) {
-      ownCell = SpreadK1OrK2(cell, error, !fullClass, &carry);
+    // One test of both, in arithmetic: whether a dot printed is a coin
+    // toss, and only with light amounts does it matter.
+    if ((amount.nearSpread | (printed ^ 1)) != 0) {
+      ownCell = SpreadK1OrK2(cell, error, amount.nearSpread == 0, &carry);
     } else {
-      carry = SpreadLightInkError(cell, error, small, chunk.oddCell[i] != 0, carry);
+      carry = SpreadLightInkError(cell, error, amount.small, chunk.oddCell[i] != 0, carry);
       ownCell = cell[1];
     }
     codes[i] = static_cast<uint8_t>(largeMediumCode | smallDot * kSmall);

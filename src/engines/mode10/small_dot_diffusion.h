@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engines/mode10/dot_chunk.h"
+#include "engines/mode10/ink_levels.h"
 #include "engines/mode10/tables.h"
 #include "halftone/instance.h"
 
@@ -33,7 +34,8 @@ template <const InkPlacement& placement>
 class SmallDotDiffusion {
  public:
   // shiftedRow is the matrix row 24 page rows after row.
-  SmallDotDiffusion(const HalftoneInstance& in, const uint16_t* row, const uint16_t* shiftedRow);
+  SmallDotDiffusion(const HalftoneInstance& in, const InkLevel* levels, const uint16_t* row,
+                    const uint16_t* shiftedRow);
 
   void Diffuse(DotChunk& chunk);
 
@@ -43,8 +45,7 @@ class SmallDotDiffusion {
   uint32_t history_;
   const uint16_t* matrixRow_;
   uint32_t columnMask_;
-  const CoverageTables& coverage_;
-  const int16_t* thresholds_;
+  const InkLevel* levels_;
 };
 
 extern template class SmallDotDiffusion<kInk0Placement>;
