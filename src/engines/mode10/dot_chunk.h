@@ -15,6 +15,7 @@ constexpr int32_t kChunkDots = 256;
 struct DotChunk {
   uint32_t firstDot;
   int32_t count;
+  int32_t blankDots;
   uint8_t blank[kChunkDots];
   uint8_t oddCell[kChunkDots];
   int8_t modulation[kChunkDots];

@@ -63,6 +63,7 @@ void PixelPass::Read(DotChunk& chunk) {
   const int32_t pixelRepeat = pixelRepeat_;
   const CoverageTables& coverage = coverage_;
 
+  int32_t blankDots = 0;
   uint32_t x = chunk.firstDot;
   for (int32_t i = 0; i < chunk.count; ++i, ++x) {
     const uint8_t component[AmountLookup::kAxes] = {pixels[0], pixels[1], pixels[2]};
@@ -75,6 +76,7 @@ void PixelPass::Read(DotChunk& chunk) {
 
     const bool blank = component[0] + component[1] + component[2] == kBlankSum;
     chunk.blank[i] = blank ? 1 : 0;
+    blankDots += blank ? 1 : 0;
     if (blank) {
       chunk.oddCell[i] = 0;
       chunk.modulation[i] = 0;
@@ -95,6 +97,7 @@ void PixelPass::Read(DotChunk& chunk) {
                      coverage.allDotCells[level2]));
   }
 
+  chunk.blankDots = blankDots;
   pixels_ = pixels;
   attributes_ = attributes;
   repeat_ = repeat;

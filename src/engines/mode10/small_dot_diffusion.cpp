@@ -1,5 +1,7 @@
 #include "engines/mode10/small_dot_diffusion.h"
 
+#include <algorithm>
+
 #include "engines/mode10/band.h"
 #include "engines/mode10/spread_patterns.h"
 
@@ -47,6 +49,15 @@ void SmallDotDiffusion<placement>::Diffuse(DotChunk& chunk) {
   const int32_t count = chunk.count;
 
   int32_t* cell = cells_ + chunk.firstDot;
+  if (chunk.blankDots == count) {
+    // Nothing prints, and every dot drops the error waiting for it: the
+    // first takes the carry, the others none.
+    *cell = carry;
+    std::fill(cell + 1, cell + count, 0);
+    std::fill(codes, codes + count, kNoDot);
+    carry_ = 0;
+    return;
+  }
   uint32_t x = chunk.firstDot;
   // The dot's own cell, held from the dot before: its total waits on it,
   // and reading it back would wait on the store.
