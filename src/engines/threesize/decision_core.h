@@ -10,6 +10,7 @@
 #include "engines/threesize/dot_shares.h"
 #include "engines/threesize/error_plane.h"
 #include "engines/threesize/spread_patterns.h"
+#include "engines/threesize/unrolled_spread.h"
 
 namespace pzn::threesize {
 
@@ -36,6 +37,17 @@ inline int32_t PlaneThreshold(int32_t level, int offsetSign, const DotContext& c
   return context.thresholds[level] + offsetSign * context.offset;
 }
 
+// Rules choose the spread: kUnrolledSpreads picks SpreadUnrolled over the
+// padded spans of SpreadError.
+template <class Rules>
+void Spread(ErrorPlane& plane, int32_t x, int32_t error, const SpreadPattern& pattern) {
+  if constexpr (Rules::kUnrolledSpreads) {
+    SpreadUnrolled(plane, x, error, pattern);
+  } else {
+    SpreadError(plane, x, error, pattern);
+  }
+}
+
 // The plane is undecided and the cascade goes on to the next size.
 template <class Rules>
 void SettleWithoutDot(ErrorPlane& plane, Plane which, int32_t x, int32_t value, int32_t level,
@@ -44,11 +56,12 @@ void SettleWithoutDot(ErrorPlane& plane, Plane which, int32_t x, int32_t value, 
   if (pattern == nullptr) {
     DropError(plane, x);
   } else {
-    SpreadError(plane, x, value, *pattern);
+    Spread<Rules>(plane, x, value, *pattern);
   }
 }
 
 // Rules provide:
+//   kUnrolledSpreads: see Spread;
 //   kLargeOffsetSign, kMediumOffsetSign, kSmallOffsetSign: how the offset
 //     enters each plane's threshold test (-1, 0 or +1);
 //   DotPattern(level, context): the pattern after a dot;
@@ -63,7 +76,7 @@ DotCode DecideDot(ErrorPlane (&planes)[kPlaneCount], int32_t x, const DotShare& 
 
   const int32_t largeValue = WrapAdd(share.large, RoundedLevel(large.cells[x]));
   if (PlaneThreshold(share.large, Rules::kLargeOffsetSign, context) < largeValue) {
-    SpreadError(large, x, WrapSub(largeValue, 255), Rules::DotPattern(share.large, context));
+    Spread<Rules>(large, x, WrapSub(largeValue, 255), Rules::DotPattern(share.large, context));
     PushHalfError(medium, x);
     PushHalfError(small, x);
     return kLargeDot;
@@ -72,7 +85,7 @@ DotCode DecideDot(ErrorPlane (&planes)[kPlaneCount], int32_t x, const DotShare& 
 
   const int32_t mediumValue = WrapAdd(share.medium, RoundedLevel(medium.cells[x]));
   if (PlaneThreshold(share.medium, Rules::kMediumOffsetSign, context) < mediumValue) {
-    SpreadError(medium, x, WrapSub(mediumValue, 255), Rules::DotPattern(share.medium, context));
+    Spread<Rules>(medium, x, WrapSub(mediumValue, 255), Rules::DotPattern(share.medium, context));
     PushHalfError(small, x);
     return kMediumDot;
   }
@@ -80,7 +93,7 @@ DotCode DecideDot(ErrorPlane (&planes)[kPlaneCount], int32_t x, const DotShare& 
 
   const int32_t smallValue = WrapAdd(share.small, RoundedLevel(small.cells[x]));
   if (PlaneThreshold(share.small, Rules::kSmallOffsetSign, context) < smallValue) {
-    SpreadError(small, x, WrapSub(smallValue, 255), Rules::DotPattern(share.small, context));
+    Spread<Rules>(small, x, WrapSub(smallValue, 255), Rules::DotPattern(share.small, context));
     return kSmallDot;
   }
   SettleWithoutDot<Rules>(small, kSmallPlane, x, smallValue, share.small, context);

@@ -11,6 +11,7 @@ struct SquareRules {
   static constexpr int kLargeOffsetSign = 0;
   static constexpr int kMediumOffsetSign = 1;
   static constexpr int kSmallOffsetSign = 1;
+  static constexpr bool kUnrolledSpreads = false;
   static constexpr bool kReadsBytePairs = false;
 
   static const SpreadPattern& DotPattern(int32_t level, const DotContext& context) {

@@ -12,6 +12,7 @@ struct TallRules {
   static constexpr int kLargeOffsetSign = 0;
   static constexpr int kMediumOffsetSign = 1;
   static constexpr int kSmallOffsetSign = 1;
+  static constexpr bool kUnrolledSpreads = false;
   static constexpr bool kReadsBytePairs = true;
 
   static const SpreadPattern& DotPattern(int32_t level, const DotContext& context) {
