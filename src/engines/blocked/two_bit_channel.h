@@ -56,4 +56,20 @@ inline ChannelState FreshChannel(int32_t* errors, int32_t inkPresenceStart) {
   return ChannelState{errors, inkPresenceStart, 0, 0, 0, 0, 0, 0, 0};
 }
 
+// Asks for the error cells a little ahead of the block at `column`: the
+// channels read 21 rows side by side, more streams than the processor
+// follows on its own, and the rows are too long to stay in its near cache.
+inline void PrefetchErrorsAhead(const ChannelState& channel, int32_t column) {
+#if defined(__GNUC__)
+  // In integers: near the row's end the address lies past it, which only a
+  // prefetch may touch.
+  constexpr uintptr_t kBytesAhead = 48 * sizeof(int32_t);
+  __builtin_prefetch(reinterpret_cast<const void*>(
+      reinterpret_cast<uintptr_t>(channel.errors + column) + kBytesAhead));
+#else
+  (void)channel;
+  (void)column;
+#endif
+}
+
 }  // namespace pzn::blocked

@@ -96,7 +96,7 @@ inline BlockCodes CodesOf(const ChannelState* level) {
                     static_cast<uint8_t>(large | (any & ~medium))};
 }
 
-inline uint32_t CodeAt(BlockCodes codes, int position) {
+constexpr uint32_t CodeAt(BlockCodes codes, int position) {
   return (((codes.high >> position) & 1u) << 1) | ((codes.low >> position) & 1u);
 }
 
@@ -169,12 +169,40 @@ inline void DotLevels(const DotMixEntry* dotMix, const InkValues inks[4], int in
   }
 }
 
+// The codes of both rows of a block, each row's two dots side by side with
+// the left dot's in the upper two bits: the top row in bits 0 .. 3, the
+// bottom row in bits 4 .. 7, indexed by high | low << 4.
+inline constexpr auto kRowPairCodes = [] {
+  struct Table {
+    uint8_t of[256];
+  } table{};
+  for (uint32_t index = 0; index < 256; ++index) {
+    const BlockCodes codes{static_cast<uint8_t>(index & 15), static_cast<uint8_t>(index >> 4)};
+    auto pair = [&](int left) { return (CodeAt(codes, left) << 2) | CodeAt(codes, left + 1); };
+    table.of[index] = static_cast<uint8_t>(pair(kTopLeft) | (pair(kBottomLeft) << 4));
+  }
+  return table;
+}();
+
 // Packs the codes of the block's left and right column into the words.
 inline void EmitBlockCodes(TwoBitBand& band) {
   BlockCodes codes[kInks];
   for (int ink = 0; ink < kInks; ++ink) codes[ink] = CodesOf(&band.channels[ink * kLevels]);
-  EmitColumn(band, codes, kTopLeft, kBottomLeft);
-  EmitColumn(band, codes, kTopRight, kBottomRight);
+  if ((band.words.dot & 1) != 0) {
+    // The block's dots straddle two words.
+    EmitColumn(band, codes, kTopLeft, kBottomLeft);
+    EmitColumn(band, codes, kTopRight, kBottomRight);
+    return;
+  }
+  // Both dots lie in one byte of the current words: one step per row.
+  const int shift = CodeShift(band.words.dot + 1);
+  for (int ink = 0; ink < kInks; ++ink) {
+    const int plane = kInkOrder[ink].plane;
+    const uint32_t rows = kRowPairCodes.of[codes[ink].high | (codes[ink].low << 4)];
+    PutCode(band.words, 0, plane, rows & 15u, shift);
+    PutCode(band.words, 1, plane, rows >> 4, shift);
+  }
+  NextDotPair(band.words);
 }
 
 // Flushes the pending error cells and the last output words.
@@ -225,6 +253,9 @@ int32_t RunTwoBitKernel(HalftoneInstance* instance, const KernelArgs& args) {
   FlatMemory flat{};
   const int32_t end = args.start + args.count;
   for (int32_t column = args.start; column < end; column += 2) {
+    if (((column - args.start) & 7) == 0) {
+      for (const ChannelState& channel : band.channels) PrefetchErrorsAhead(channel, column);
+    }
     BlockPixels block;
     FetchBlock(band.source, block);
     NextNodeThreshold(band, column);

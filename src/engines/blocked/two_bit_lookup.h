@@ -57,14 +57,15 @@ inline bool IsFlatBlock(const BlockPixels& block) {
   const uint8_t* tr = block.pixel[kTopRight];
   const uint8_t* bl = block.pixel[kBottomLeft];
   const uint8_t* br = block.pixel[kBottomRight];
+  // Every test is made, without early exits: the outcome follows the
+  // image and would be mispredicted, and the tests are cheap side by side.
+  bool flat = true;
   for (int axis = 0; axis < 4; ++axis) {
     using namespace block_lookup;
-    if (!Near(tl[axis], br[axis], kFlatTolerance) || !Near(tr[axis], tl[axis], kFlatTolerance) ||
-        !Near(tr[axis], bl[axis], kFlatTolerance)) {
-      return false;
-    }
+    flat &= Near(tl[axis], br[axis], kFlatTolerance) & Near(tr[axis], tl[axis], kFlatTolerance) &
+            Near(tr[axis], bl[axis], kFlatTolerance);
   }
-  return true;
+  return flat;
 }
 
 // The block's mean pixel, axis by axis.

@@ -40,6 +40,12 @@ inline void NextDot(PlaneWords& words) {
   if (++words.dot == kDotsPerWord) StoreFullWords(words);
 }
 
+// Moves on by two dots from an even dot; both lie in the current word.
+inline void NextDotPair(PlaneWords& words) {
+  words.dot += 2;
+  if (words.dot == kDotsPerWord) StoreFullWords(words);
+}
+
 // Stores the bytes of a partly filled last word.
 void FinishPlaneWords(PlaneWords& words, int32_t bitOffset, int32_t count);
 

@@ -3,6 +3,7 @@
 // neighbouring grid nodes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "engines/mode10/tables.h"
@@ -27,24 +28,26 @@ class AmountLookup {
 
   PackedAmounts Look(const uint8_t component[kAxes], uint8_t attribute, uint32_t ditherIndex,
                      bool oddCell) {
-    bool nearPrevious = true;
+    uint32_t nearPrevious = 1;
     int node[kAxes];
     for (int axis = 0; axis < kAxes; ++axis) {
-      const uint8_t* entry = nodeWeights_ + 2 * component[axis];
+      const uint8_t* entry = nodeWeights_ + 2 * static_cast<size_t>(component[axis]);
       node[axis] = entry[0] + (ditherIndex >= entry[1] ? 1 : 0);
       // One unsigned comparison tells a step of -1, 0 or 1 from the rest.
-      nearPrevious &= static_cast<unsigned>(node[axis] - previousNode_[axis] + 1) <= 2u;
+      nearPrevious &= static_cast<unsigned>(node[axis] - previousNode_[axis] + 1) <= 2u ? 1 : 0;
       previousNode_[axis] = node[axis];
     }
     const uint8_t* grid = grids_[attribute == kFirstGridAttribute ? 0 : 1];
     const uint8_t* gridNode =
-        grid + kPixelBytes * (kGridNodes * kGridNodes * node[0] + kGridNodes * node[1] + node[2]);
+        grid + kPixelBytes * static_cast<size_t>(kGridNodes * kGridNodes * node[0] +
+                                                 kGridNodes * node[1] + node[2]);
     const PackedAmounts amounts = Packed(gridNode);
-    // Odd cells round the mean down, even cells up; the rounding is added
-    // rather than chosen by a branch, as the cells' parity has no pattern.
-    const uint32_t roundUp = oddCell ? 0 : kByteOnes;
+    // Odd cells round the mean down, even cells up. Neither the parity nor
+    // the nearness has a pattern a branch predictor could follow, so both
+    // choices are made with masks.
+    const uint32_t roundUp = kByteOnes & (static_cast<uint32_t>(oddCell) - 1u);
     const PackedAmounts mean = FloorMean(amounts, previous_) + ((amounts ^ previous_) & roundUp);
-    previous_ = nearPrevious ? mean : amounts;
+    previous_ = amounts ^ ((amounts ^ mean) & (0u - nearPrevious));
     return previous_;
   }
 

@@ -88,10 +88,11 @@ inline void SpreadWith(int32_t* cell, int32_t error, int32_t* carry) {
 }
 
 // K1 and K2 share every tap but the last, the previous dot's, and differ in
-// the carry.
+// the carry. Their first tap is the next dot's cell.
+constexpr int kNextDot = 0;
 constexpr int kNearestBehind = 3;
 static_assert(kK1.tapCount == kNearestBehind + 1 && kK2.tapCount == kNearestBehind + 1 &&
-              kK1.ownWeight == kK2.ownWeight);
+              kK1.ownWeight == kK2.ownWeight && kK1.taps[kNextDot].offset == 1);
 static_assert(kK1.taps[0].offset == kK2.taps[0].offset &&
               kK1.taps[0].weight == kK2.taps[0].weight &&
               kK1.taps[1].offset == kK2.taps[1].offset &&
@@ -104,15 +105,20 @@ static_assert(kK1.taps[0].offset == kK2.taps[0].offset &&
 
 // Spreads with K2 when noDot, else with K1. Which of the two applies follows
 // the dot just decided, which no branch predicts, so the two weights that
-// differ are selected instead.
-inline void SpreadK1OrK2(int32_t* cell, int32_t error, bool noDot, int32_t* carry) {
+// differ are selected instead. Returns the next dot's cell as it now stands,
+// so that a caller walking along the row need not wait for it to come back
+// from memory.
+inline int32_t SpreadK1OrK2(int32_t* cell, int32_t error, bool noDot, int32_t* carry) {
   using namespace patterns;
-  SpreadTaps<kK1>(cell, error, std::make_index_sequence<kNearestBehind>{});
+  SpreadTaps<kK1>(cell, error, std::index_sequence<1, 2>{});
+  const int32_t nextCell = WrapAdd(cell[1], WrapMul(kK1.taps[kNextDot].weight, error));
+  cell[1] = nextCell;
   const Tap behind = kK1.taps[kNearestBehind];
   const int32_t behindWeight = noDot ? kK2.taps[kNearestBehind].weight : behind.weight;
   cell[behind.offset] = WrapAdd(cell[behind.offset], WrapMul(behindWeight, error));
   *cell = WrapAdd(WrapMul(kK1.ownWeight, error), *carry);
   *carry = WrapMul(noDot ? kK2.carryWeight : kK1.carryWeight, error);
+  return nextCell;
 }
 
 // cell is the dot's own error cell: the cells after it still hold error of
@@ -125,9 +131,11 @@ inline void SpreadError(int32_t* cell, int32_t error, SpreadClass spreadClass, b
   using namespace patterns;
   switch (spreadClass) {
     case SpreadClass::kK1:
-      return SpreadK1OrK2(cell, error, false, carry);
+      SpreadK1OrK2(cell, error, false, carry);
+      return;
     case SpreadClass::kK2:
-      return SpreadK1OrK2(cell, error, true, carry);
+      SpreadK1OrK2(cell, error, true, carry);
+      return;
     case SpreadClass::kK3:
       return oddCell ? SpreadWith<kK3Odd>(cell, error, carry)
                      : SpreadWith<kK3Even>(cell, error, carry);
