@@ -295,19 +295,19 @@ void QuantizeBlock1(const BlockValues& v, int32_t pool, int32_t penalty, int32_t
   Quantize(v, pool, penalty, column, blockThresholds, channel);
 }
 
-// Flattened: with every step inlined the local channel never leaves
-// registers.
-[[gnu::flatten]] void QuantizeBlockRun1(const OneBitInkRun& run, const int16_t* blockThresholds,
-                                        ChannelState& channel, uint8_t* flags) {
+namespace {
+
+// The run loop, apart for inks with and without the zero-ink shortcut so
+// that inks without it carry no test of it.
+template <bool kZeroInkShortcut>
+void QuantizeRun(const OneBitInkRun& r, const int16_t* blockThresholds, ChannelState& c,
+                 uint8_t* flags) {
   const int32_t* decode = kInkDecodeTable;
-  // Local copies: neither the error row nor the flags can alias them.
-  ChannelState c = channel;
-  const OneBitInkRun r = run;
   for (int32_t b = 0; b < r.blocks; ++b) {
     const uint8_t(&level)[4][kInkBytes] = r.levels[b].level;
     const int32_t column = r.firstColumn + 2 * b;
     const int32_t topLeft = level[kTopLeft][r.inkByte];
-    if (r.zeroInkShortcut && r.levels[b].flat && topLeft == 0) {
+    if (kZeroInkShortcut && r.levels[b].flat && topLeft == 0) {
       Inkless(column, r.shortcutShares, c);
     } else {
       // A flat block holds its one set of levels at every position.
@@ -318,6 +318,22 @@ void QuantizeBlock1(const BlockValues& v, int32_t pool, int32_t penalty, int32_t
       Quantize(values, pool, HistoryPenalty(pool), column, blockThresholds, c);
     }
     flags[b] = c.flags;
+  }
+}
+
+}  // namespace
+
+// Flattened: with every step inlined the local channel never leaves
+// registers.
+[[gnu::flatten]] void QuantizeBlockRun1(const OneBitInkRun& run, const int16_t* blockThresholds,
+                                        ChannelState& channel, uint8_t* flags) {
+  // Local copies: neither the error row nor the flags can alias them.
+  ChannelState c = channel;
+  const OneBitInkRun r = run;
+  if (r.zeroInkShortcut) {
+    QuantizeRun<true>(r, blockThresholds, c, flags);
+  } else {
+    QuantizeRun<false>(r, blockThresholds, c, flags);
   }
   channel = c;
 }

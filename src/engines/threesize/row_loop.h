@@ -36,14 +36,14 @@ struct InputLevel {
 };
 
 template <class Rules>
-InputLevel ReadInputLevel(const RowJob& job, int32_t dot) {
-  if (Rules::kReadsBytePairs && job.pixelRepeat == -1) {
-    const uint8_t first = job.input[2 * dot];
-    const uint8_t second = job.input[2 * dot + 1];
+InputLevel ReadInputLevel(const uint8_t* input, int32_t pixelRepeat, int32_t dot) {
+  if (Rules::kReadsBytePairs && pixelRepeat == -1) {
+    const uint8_t first = input[2 * dot];
+    const uint8_t second = input[2 * dot + 1];
     return InputLevel{first > second ? first : second, first + second == 255};
   }
-  const int32_t byte = job.pixelRepeat == 1 ? dot / 2 : dot;
-  return InputLevel{job.input[byte], false};
+  const int32_t byte = pixelRepeat == 1 ? dot / 2 : dot;
+  return InputLevel{input[byte], false};
 }
 
 // Besides what DecideDot needs, Rules give kReadsBytePairs: whether
@@ -66,12 +66,20 @@ void RunRow(const RowJob& job) {
   }
 
   DotContext context{job.thresholds, 0, false, job.limits};
+  // Held in locals: the output bytes may alias anything, and each store
+  // would otherwise make the loop read the job again.
+  const uint8_t* const inputRow = job.input;
+  const int32_t pixelRepeat = job.pixelRepeat;
+  const int16_t* const jitterCurve = job.jitterCurve;
+  const DotShare* const shares = job.shares;
+  const int32_t start = job.start;
+  const int32_t count = job.count;
   uint8_t* out = job.output;
-  int position = job.bitOffset;
+  int32_t position = job.bitOffset;
   uint8_t packed = 0;
-  for (int32_t dot = 0; dot < job.count; ++dot) {
-    const int32_t x = job.start + dot;
-    const InputLevel input = ReadInputLevel<Rules>(job, dot);
+  for (int32_t dot = 0; dot < count; ++dot) {
+    const int32_t x = start + dot;
+    const InputLevel input = ReadInputLevel<Rules>(inputRow, pixelRepeat, dot);
     DotCode code = kNoDot;
     if (input.level == 0) {
       for (ErrorPlane& plane : planes) DropError(plane, x);
@@ -80,19 +88,24 @@ void RunRow(const RowJob& job) {
       const ColumnTerms& n = columns[(x + 24) & columnMask];
       context.offset = m.offset;
       context.oddM = m.odd;
-      const int32_t level = job.jitterCurve[n.jitterEntry + (255 - input.level)];
-      code = DecideDot<Rules>(planes, x, job.shares[level], context);
-      if (Rules::kReadsBytePairs && job.pixelRepeat == -1 && input.complementary && level == 0) {
+      const int32_t level = jitterCurve[n.jitterEntry + (255 - input.level)];
+      code = DecideDot<Rules>(planes, x, shares[level], context);
+      if (Rules::kReadsBytePairs && pixelRepeat == -1 && input.complementary && level == 0) {
         code = kSmallDot;
       }
     }
+    // The byte is stored at every dot and the pointer moved on by
+    // arithmetic: the cascade's branches are close to random and hide the
+    // every-fourth-dot rhythm from the predictor.
     packed = static_cast<uint8_t>(packed | code << (6 - 2 * position));
-    if (++position == 4) {
-      *out++ = packed;
-      packed = 0;
-      position = 0;
-    }
+    *out = packed;
+    const int32_t full = position == 3;
+    out += full;
+    packed = static_cast<uint8_t>(packed & (full - 1));
+    position = (position + 1) & 3;
   }
+  // A partial byte is already stored, but a band of no dots still writes
+  // its first byte.
   if (position != 0) *out = packed;
 }
 
