@@ -286,15 +286,6 @@ void Quantize(const BlockValues& v, int32_t pool, int32_t penalty, int32_t colum
 
 }  // namespace
 
-void QuantizeInklessBlock1(int32_t column, InklessShares shares, ChannelState& channel) {
-  Inkless(column, shares, channel);
-}
-
-void QuantizeBlock1(const BlockValues& v, int32_t pool, int32_t penalty, int32_t column,
-                    const int16_t* blockThresholds, ChannelState& channel) {
-  Quantize(v, pool, penalty, column, blockThresholds, channel);
-}
-
 namespace {
 
 // The run loop, apart for inks with and without the zero-ink shortcut so
@@ -339,3 +330,18 @@ void QuantizeRun(const OneBitInkRun& r, const int16_t* blockThresholds, ChannelS
 }
 
 }  // namespace pzn::blocked
+
+namespace pzn::testing {
+
+void QuantizeOneBitInklessBlock(int32_t column, blocked::InklessShares shares,
+                                blocked::ChannelState& channel) {
+  blocked::Inkless(column, shares, channel);
+}
+
+void QuantizeOneBitBlock(const blocked::BlockValues& v, int32_t pool, int32_t penalty,
+                         int32_t column, const int16_t* blockThresholds,
+                         blocked::ChannelState& channel) {
+  blocked::Quantize(v, pool, penalty, column, blockThresholds, channel);
+}
+
+}  // namespace pzn::testing

@@ -19,16 +19,6 @@ constexpr int32_t kOneBitInkPresenceStart = 0x40;
 // in general, quarter shares for the flat zero-ink shortcut of ink byte 5.
 enum class InklessShares { kEighths, kQuarters };
 
-// Quantizes the block whose left column is `column`. `pool` is the random
-// pool value, `penalty` the threshold raise for positions that fired
-// recently; `blockThresholds` has 256 entries indexed by the block sum / 64.
-void QuantizeBlock1(const BlockValues& values, int32_t pool, int32_t penalty, int32_t column,
-                    const int16_t* blockThresholds, ChannelState& channel);
-
-// A block without ink: passes the incoming error on while the ink was
-// present in one of the last seven blocks, else drops it.
-void QuantizeInklessBlock1(int32_t column, InklessShares shares, ChannelState& channel);
-
 // One ink's view of a run of looked-up blocks.
 struct OneBitInkRun {
   const BlockLevels* levels;  // levels of each block
@@ -49,3 +39,21 @@ void QuantizeBlockRun1(const OneBitInkRun& run, const int16_t* blockThresholds,
                        ChannelState& channel, uint8_t* flags);
 
 }  // namespace pzn::blocked
+
+// Seams for tests, which drive one block at a time with values the level
+// decoding would not produce.
+namespace pzn::testing {
+
+// Quantizes the block whose left column is `column`. `pool` is the random
+// pool value, `penalty` the threshold raise for positions that fired
+// recently; `blockThresholds` has 256 entries indexed by the block sum / 64.
+void QuantizeOneBitBlock(const blocked::BlockValues& values, int32_t pool, int32_t penalty,
+                         int32_t column, const int16_t* blockThresholds,
+                         blocked::ChannelState& channel);
+
+// A block without ink: passes the incoming error on while the ink was
+// present in one of the last seven blocks, else drops it.
+void QuantizeOneBitInklessBlock(int32_t column, blocked::InklessShares shares,
+                                blocked::ChannelState& channel);
+
+}  // namespace pzn::testing

@@ -5,11 +5,6 @@ namespace {
 thread_local uint32_t randomState = 1;
 }  // namespace
 
-int32_t DrawRandom() {
-  randomState = ThreadRandom::NextState(randomState);
-  return ThreadRandom::ValueOf(randomState);
-}
-
 ThreadRandom::ThreadRandom() : state_(&randomState) {}
 
 namespace testing {

@@ -7,18 +7,15 @@
 
 namespace pzn {
 
-// Returns the next value, 0 .. 32767, of the calling thread's sequence.
-int32_t DrawRandom();
-
 // The calling thread's sequence, located once: a kernel that draws many
 // times per band keeps one of these, so that a draw is an inline step on
-// the thread's state rather than a call and a thread-local lookup. Draws
-// through it and through DrawRandom share the one sequence.
+// the thread's state rather than a call and a thread-local lookup. Every
+// ThreadRandom of one thread draws from the one sequence.
 class ThreadRandom {
  public:
   ThreadRandom();
 
-  // The next value, as DrawRandom would return it.
+  // The next value, 0 .. 32767, of the thread's sequence.
   int32_t Draw() {
     *state_ = NextState(*state_);
     return ValueOf(*state_);
@@ -33,6 +30,8 @@ class ThreadRandom {
   uint32_t* state_;
 };
 
+// The one seam for tests and fuzz targets, which run many bands in one
+// thread and need each to start where a fresh thread would.
 namespace testing {
 // Restarts the calling thread's sequence as a fresh thread would see it.
 void ResetRandomForThread();

@@ -77,40 +77,6 @@ inline WideClass ChooseWideClass(int32_t level, bool dot, const int32_t limits[4
   return WideClass::W6;
 }
 
-const SpreadPattern& PatternOf(SquareClass spreadClass);
-const SpreadPattern& PatternOf(WideClass spreadClass);
-
-const SpreadPattern& ChooseSquarePattern(int32_t level, bool dot, uint16_t matrixCell,
-                                         const int32_t limits[4]);
-const SpreadPattern& ChooseWidePattern(int32_t level, bool dot, uint16_t matrixCell,
-                                       const int32_t limits[4]);
-
-inline int32_t Share(int8_t weight, int32_t error) {
-  return weight == kHalf ? Sar(error, 1) : WrapMul(weight, error);
-}
-
-// Adds the pattern's shares of error to the cells around cell (the dot's
-// own), sets the dot's own cell to its share plus the carry coming in and
-// returns the carry going out. With a pattern known at compile time every
-// run unrolls into a fixed list of cells.
-inline int32_t SpreadError(const SpreadPattern& pattern, int32_t error, int32_t carry,
-                           int32_t* cell) {
-  for (const WeightRun& run : pattern.currentRow) {
-    const int32_t share = Share(run.weight, error);
-    for (int offset = run.first; offset <= run.last; ++offset) {
-      cell[offset] = WrapAdd(cell[offset], share);
-    }
-  }
-  for (const WeightRun& run : pattern.nextRow) {
-    const int32_t share = Share(run.weight, error);
-    for (int offset = run.first; offset <= run.last; ++offset) {
-      cell[offset] = WrapAdd(cell[offset], share);
-    }
-  }
-  *cell = WrapAdd(Share(pattern.own, error), carry);
-  return Share(pattern.carry, error);
-}
-
 template <int8_t weight>
 constexpr int32_t FixedShare(int32_t error) {
   if constexpr (weight == kHalf) {
@@ -129,8 +95,11 @@ inline void AddFixedRun(int32_t error, int32_t* cell) {
   }
 }
 
-// SpreadError for a pattern fixed at compile time: every run becomes a
-// constant list of cells the compiler can unroll and vectorise.
+// Adds the pattern's shares of error to the cells around cell (the dot's
+// own), sets the dot's own cell to its share plus the carry coming in and
+// returns the carry going out. The pattern is fixed at compile time, so
+// every run becomes a constant list of cells the compiler can unroll and
+// vectorise.
 template <const SpreadPattern& pattern>
 inline int32_t SpreadFixed(int32_t error, int32_t carry, int32_t* cell) {
   AddFixedRun<pattern.currentRow[0]>(error, cell);

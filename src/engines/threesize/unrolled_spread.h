@@ -31,45 +31,6 @@ inline void AddPattern(int32_t* cellX, int32_t error) {
   plane.cells[x] = plane.carry;
   int32_t* cellX = plane.cells + x;
   switch (pattern.id) {
-    case PatternId::kAOdd:
-      AddPattern<kPatternAOdd>(cellX, error);
-      break;
-    case PatternId::kAEven:
-      AddPattern<kPatternAEven>(cellX, error);
-      break;
-    case PatternId::kB:
-      AddPattern<kPatternB>(cellX, error);
-      break;
-    case PatternId::kCOdd:
-      AddPattern<kPatternCOdd>(cellX, error);
-      break;
-    case PatternId::kCEven:
-      AddPattern<kPatternCEven>(cellX, error);
-      break;
-    case PatternId::kD:
-      AddPattern<kPatternD>(cellX, error);
-      break;
-    case PatternId::kE:
-      AddPattern<kPatternE>(cellX, error);
-      break;
-    case PatternId::kF:
-      AddPattern<kPatternF>(cellX, error);
-      break;
-    case PatternId::kG:
-      AddPattern<kPatternG>(cellX, error);
-      break;
-    case PatternId::kH:
-      AddPattern<kPatternH>(cellX, error);
-      break;
-    case PatternId::kI:
-      AddPattern<kPatternI>(cellX, error);
-      break;
-    case PatternId::kJ:
-      AddPattern<kPatternJ>(cellX, error);
-      break;
-    case PatternId::kK:
-      AddPattern<kPatternK>(cellX, error);
-      break;
     case PatternId::kL:
       AddPattern<kPatternL>(cellX, error);
       break;
@@ -106,6 +67,11 @@ inline void AddPattern(int32_t* cellX, int32_t error) {
     case PatternId::kV:
       AddPattern<kPatternV>(cellX, error);
       break;
+    default:
+      // The square and tall kernels' patterns have no code of their own:
+      // those kernels take the padded spread.
+      SpreadError(plane, x, error, pattern);
+      return;
   }
   plane.carry = WeightedError(pattern.carry, error);
 }

@@ -27,7 +27,7 @@ TEST_F(OneBitKernelTest, RefusedBandsChangeNothing) {
     EXPECT_EQ(instance->lastRow, 4);
     EXPECT_EQ(instance->lastEnd, 0);
     EXPECT_EQ(E(2, 10), 77);
-    EXPECT_EQ(DrawRandom(), kDraws[0]);
+    EXPECT_EQ(ThreadRandom().Draw(), kDraws[0]);
     pzn::testing::ResetRandomForThread();
   };
   KernelArgs args = Args(0, 8, 0, 90);
@@ -202,14 +202,14 @@ TEST_F(OneBitKernelTest, GeneratorDrawsFollowBlocksAndPool) {
   // 15724, 982: six draws in all.
   FillUniform(0, uint8_t{0});
   ASSERT_EQ(OneBitKernel(instance.get(), Args(0, 4)), RC_OK);
-  EXPECT_EQ(DrawRandom(), kDraws[6]);
+  EXPECT_EQ(ThreadRandom().Draw(), kDraws[6]);
 
   // A block at column 2 alone: 41, then 18467 for the block; pools 6334,
   // 395, 24, 1, 26500, 1656, 103: four draws.
   pzn::testing::ResetRandomForThread();
   instance->lastRow = 4;
   ASSERT_EQ(OneBitKernel(instance.get(), Args(2, 2)), RC_OK);
-  EXPECT_EQ(DrawRandom(), kDraws[4]);
+  EXPECT_EQ(ThreadRandom().Draw(), kDraws[4]);
 }
 
 TEST_F(OneBitKernelTest, JumpOfThreeRowsClearsTheErrorRows) {

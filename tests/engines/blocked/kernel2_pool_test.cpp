@@ -91,7 +91,7 @@ TEST_F(PoolTest, PoolAdvancesBeforeEveryLevelAndThePenaltyIsRenewedAtLevelTwo) {
     }
   }
   EXPECT_EQ(band_.pool, pool);
-  EXPECT_EQ(DrawRandom(), sequence.Next());
+  EXPECT_EQ(ThreadRandom().Draw(), sequence.Next());
 }
 
 TEST_F(PoolTest, LevelsTakeLargeThenMediumThenSmallAmounts) {
@@ -133,7 +133,7 @@ TEST_F(PoolTest, FlatBlockWithoutInkSixOrFiveTakesTheShortcut) {
       EXPECT_EQ(calls[at].penalty, penalty) << "ink " << ink << " level " << level;
     }
   }
-  EXPECT_EQ(DrawRandom(), sequence.Next());
+  EXPECT_EQ(ThreadRandom().Draw(), sequence.Next());
 }
 
 TEST_F(PoolTest, ShortcutNeedsAFlatBlockAndNoInk) {

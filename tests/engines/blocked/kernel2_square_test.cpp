@@ -98,7 +98,7 @@ TEST_F(TwoBitKernelSquareTest, RefusesUnusableCallsBeforeChangingAnything) {
     EXPECT_EQ(lut_->lastRow, 3) << c.what;
     EXPECT_EQ(lut_->lastEnd, 9) << c.what;
     EXPECT_EQ(lut_.ErrorCells(4)[2], 77) << c.what;
-    EXPECT_EQ(DrawRandom(), 41) << c.what << ": no draw was made";
+    EXPECT_EQ(ThreadRandom().Draw(), 41) << c.what << ": no draw was made";
   }
 }
 
@@ -218,7 +218,7 @@ TEST_F(TwoBitKernelSquareTest, FlatWhiteBlockAdvancesThePoolOnceForInksSixAndFiv
   }
   TwoBitBandIo io(2, 0);
   ASSERT_EQ(Run(io.Args(2)), RC_OK);  // one block at column 0: no draw for w
-  EXPECT_EQ(DrawRandom(), next);
+  EXPECT_EQ(ThreadRandom().Draw(), next);
 }
 
 TEST_F(TwoBitKernelSquareTest, BlankBlockPassesIncomingErrorOnAndFlushesThePendingCells) {
@@ -250,7 +250,7 @@ TEST_F(TwoBitKernelSquareTest, OutputFollowsTheCallingThreadsGenerator) {
     EXPECT_EQ(Run(io.Args(64)), RC_OK);
     return Codes(io, 64);
   };
-  for (int d = 0; d < 5; ++d) DrawRandom();  // draws here must not matter to new threads
+  for (int d = 0; d < 5; ++d) ThreadRandom().Draw();  // draws here must not matter to new threads
   std::vector<int> first;
   std::vector<int> second;
   std::thread a([&] {

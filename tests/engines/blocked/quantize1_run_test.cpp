@@ -65,14 +65,14 @@ TEST_F(QuantizeRun1, MatchesTheBlocksOneAtATime) {
       const int32_t column = kFirstColumn + 2 * b;
       const auto& level = levels[b].level;
       if (shortcut && levels[b].flat && level[kTopLeft][kInk] == 0) {
-        QuantizeInklessBlock1(column, InklessShares::kQuarters, byBlock);
+        pzn::testing::QuantizeOneBitInklessBlock(column, InklessShares::kQuarters, byBlock);
       } else {
         const BlockValues values{{kInkDecodeTable[level[kTopLeft][kInk]],
                                   kInkDecodeTable[level[kTopRight][kInk]],
                                   kInkDecodeTable[level[kBottomLeft][kInk]],
                                   kInkDecodeTable[level[kBottomRight][kInk]]}};
-        QuantizeBlock1(values, pools[b], ((pools[b] & 31) + 6) * 32, column, thresholds.data(),
-                       byBlock);
+        pzn::testing::QuantizeOneBitBlock(values, pools[b], ((pools[b] & 31) + 6) * 32, column,
+                                          thresholds.data(), byBlock);
       }
       EXPECT_EQ(flags[b], byBlock.flags) << "block " << b << (shortcut ? " with" : " without");
     }

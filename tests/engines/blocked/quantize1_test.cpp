@@ -24,7 +24,7 @@ class Quantize1 : public ::testing::Test {
 
   int32_t& E(int32_t x) { return channel.errors[x]; }
   void Run(const BlockValues& v, int32_t pool, int32_t penalty = 0) {
-    QuantizeBlock1(v, pool, penalty, kColumn, thresholds.data(), channel);
+    pzn::testing::QuantizeOneBitBlock(v, pool, penalty, kColumn, thresholds.data(), channel);
   }
   // Cells other than the ones listed (offsets from the column) are zero.
   void ExpectErrorRow(const std::map<int32_t, int32_t>& expected) {
@@ -61,7 +61,7 @@ TEST_F(Quantize1, InklessBlockPassesErrorOnInEighths) {
 
 TEST_F(Quantize1, QuarterSharesOfTheShortcut) {
   E(kColumn) = 800;
-  QuantizeInklessBlock1(kColumn, InklessShares::kQuarters, channel);
+  pzn::testing::QuantizeOneBitInklessBlock(kColumn, InklessShares::kQuarters, channel);
   EXPECT_EQ(channel.inkPresence, 0x20);
   ExpectErrorRow({{-2, 1}, {-1, 2 + 200}, {0, 800}});
   ExpectCarried(3 + 200, 0, 200, 200, 0);
@@ -82,7 +82,7 @@ TEST_F(Quantize1, EighthInklessBlockInARowDropsTheError) {
     int32_t column = 0;
     const auto inkless = [&] {
       column += 2;
-      QuantizeBlock1({{0, 0, 0, 0}}, 0, 0, column, thresholds.data(), channel);
+      pzn::testing::QuantizeOneBitBlock({{0, 0, 0, 0}}, 0, 0, column, thresholds.data(), channel);
     };
     for (int k = 0; k < c.inklessBefore; ++k) inkless();
     channel.pending2 = 7;
@@ -101,7 +101,7 @@ TEST_F(Quantize1, DropHandsOverThePendingValues) {
   channel.pending1 = 0;
   channel.carryTop = 55;
   E(kColumn) = 900;
-  QuantizeInklessBlock1(kColumn, InklessShares::kEighths, channel);
+  pzn::testing::QuantizeOneBitInklessBlock(kColumn, InklessShares::kEighths, channel);
   EXPECT_EQ(channel.inkPresence, 0);
   ExpectErrorRow({{-2, 1}, {-1, 0}, {0, 900}});
   ExpectCarried(3, 0, 0, 0, 0);

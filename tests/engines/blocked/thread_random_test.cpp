@@ -13,7 +13,7 @@ TEST(ThreadRandom, DrawsGoOnWithTheThreadsSequence) {
   std::thread t([&] {
     ThreadRandom random;
     draws[0] = random.Draw();
-    draws[1] = DrawRandom();
+    draws[1] = ThreadRandom().Draw();
     draws[2] = random.Draw();
     draws[3] = ThreadRandom().Draw();
   });

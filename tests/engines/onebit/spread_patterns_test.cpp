@@ -5,6 +5,7 @@
 #include <array>
 #include <map>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace pzn::mode11 {
@@ -16,10 +17,18 @@ using Footprint = std::map<int, int32_t>;
 constexpr int kCarryKey = 100;
 constexpr int kReach = 30;
 
-Footprint Spread(const SpreadPattern& pattern, int32_t error) {
+// The spread of one class, square or wide, as the row pass makes it.
+using SpreadClassOf = std::variant<SquareClass, WideClass>;
+
+int32_t SpreadAs(SpreadClassOf spreadClass, int32_t error, int32_t carry, int32_t* cell) {
+  return std::visit([&](auto c) { return pzn::mode11::Spread(c, error, carry, cell); },
+                    spreadClass);
+}
+
+Footprint FootprintOf(SpreadClassOf spreadClass, int32_t error) {
   std::array<int32_t, 2 * kReach + 1> cells{};
   int32_t* own = cells.data() + kReach;
-  const int32_t carry = SpreadError(pattern, error, 0, own);
+  const int32_t carry = SpreadAs(spreadClass, error, 0, own);
   Footprint footprint;
   for (int offset = -kReach; offset <= kReach; ++offset) {
     if (own[offset] != 0) footprint[offset] = own[offset];
@@ -37,7 +46,7 @@ struct Range {
 
 struct ClassCase {
   std::string name;
-  const SpreadPattern* pattern;
+  SpreadClassOf spreadClass;
   std::vector<Range> current;  // current row, positive offsets
   std::vector<Range> next;     // next row, offsets up to 0
   int carryHalves;             // next row +1
@@ -54,7 +63,7 @@ void ExpectClass(const ClassCase& c) {
     for (int offset = r.first; offset <= r.last; ++offset) expected[offset] += r.halves;
   }
   if (c.carryHalves != 0) expected[kCarryKey] = c.carryHalves;
-  const Footprint actual = Spread(*c.pattern, 2);
+  const Footprint actual = FootprintOf(c.spreadClass, 2);
   EXPECT_EQ(actual, expected) << c.name;
   int32_t sum = 0;
   for (const auto& [offset, share] : actual) sum += share;
@@ -63,81 +72,79 @@ void ExpectClass(const ClassCase& c) {
 
 constexpr int32_t kLimits[4] = {37, 20, 5, 2};
 
-const SpreadPattern& Square(int32_t level, bool dot, uint16_t cell) {
-  return ChooseSquarePattern(level, dot, cell, kLimits);
+SquareClass Square(int32_t level, bool dot, uint16_t cell) {
+  return ChooseSquareClass(level, dot, cell, kLimits);
 }
-const SpreadPattern& Wide(int32_t level, bool dot) {
-  return ChooseWidePattern(level, dot, 0, kLimits);
-}
+WideClass Wide(int32_t level, bool dot) { return ChooseWideClass(level, dot, kLimits); }
 
 TEST(SpreadPatternTest, SquareClassesMatchTheirTables) {
   const std::vector<ClassCase> cases = {
-      {"S1", &Square(38, true, 0), {{1, 1, 16}, {2, 2, 8}}, {{-2, -1, 8}, {0, 0, 16}}, 8, 64},
-      {"S2", &Square(37, false, 0), {{1, 1, 16}, {2, 2, 8}}, {{-2, -2, 8}, {-1, 0, 16}}, 0, 64},
-      {"S3 even", &Square(21, true, 2), {{1, 2, 8}, {3, 5, 4}}, {{-4, -2, 4}, {-1, 0, 8}}, 8, 64},
+      {"S1", Square(38, true, 0), {{1, 1, 16}, {2, 2, 8}}, {{-2, -1, 8}, {0, 0, 16}}, 8, 64},
+      {"S2", Square(37, false, 0), {{1, 1, 16}, {2, 2, 8}}, {{-2, -2, 8}, {-1, 0, 16}}, 0, 64},
+      {"S3 even", Square(21, true, 2), {{1, 2, 8}, {3, 5, 4}}, {{-4, -2, 4}, {-1, 0, 8}}, 8, 64},
       {"S3 odd",
-       &Square(21, true, 3),
+       Square(21, true, 3),
        {{1, 2, 8}, {3, 4, 4}},
        {{-4, -2, 4}, {-1, -1, 8}, {0, 0, 12}},
        8,
        64},
       {"S4",
-       &Square(6, true, 0),
+       Square(6, true, 0),
        {{1, 3, 6}, {4, 7, 2}},
        {{-7, -6, 2}, {-5, -2, 4}, {-1, 0, 6}},
        6,
        64},
       {"S5 even",
-       &Square(2, true, 0),
+       Square(2, true, 0),
        {{1, 4, 4}, {5, 9, 2}, {10, 10, 2}},
        {{-10, -5, 2}, {-4, 0, 4}},
        4,
        64},
       {"S5 odd",
-       &Square(3, true, 1),
+       Square(3, true, 1),
        {{1, 4, 4}, {5, 9, 2}, {11, 11, 2}},
        {{-10, -5, 2}, {-4, 0, 4}},
        4,
        64},
-      {"S6 even", &Square(1, true, 0), {{1, 14, 2}}, {{-15, -15, 2}, {-13, 0, 2}}, 2, 60},
-      {"S6 odd", &Square(2, true, 1), {{1, 14, 2}}, {{-14, 0, 2}}, 2, 60},
+      {"S6 even", Square(1, true, 0), {{1, 14, 2}}, {{-15, -15, 2}, {-13, 0, 2}}, 2, 60},
+      {"S6 odd", Square(2, true, 1), {{1, 14, 2}}, {{-14, 0, 2}}, 2, 60},
   };
   for (const ClassCase& c : cases) ExpectClass(c);
 }
 
 TEST(SpreadPatternTest, WideClassesMatchTheirTables) {
   const std::vector<ClassCase> cases = {
-      {"W1", &Wide(3, false), {{1, 1, 32}, {2, 2, 8}, {3, 3, 4}}, {{-3, -1, 4}, {0, 0, 8}}, 0, 64},
-      {"W2", &Wide(2, false), {{1, 1, 24}, {2, 4, 4}}, {{-5, -1, 4}, {0, 0, 8}}, 0, 64},
-      {"W3", &Wide(38, true), {{1, 5, 4}, {6, 10, 2}}, {{-10, -6, 2}, {-5, 0, 4}}, 0, 64},
-      {"W4", &Wide(21, true), {{1, 5, 4}, {6, 12, 2}}, {{-12, -2, 2}, {-1, 0, 4}}, 0, 64},
+      {"W1", Wide(3, false), {{1, 1, 32}, {2, 2, 8}, {3, 3, 4}}, {{-3, -1, 4}, {0, 0, 8}}, 0, 64},
+      {"W2", Wide(2, false), {{1, 1, 24}, {2, 4, 4}}, {{-5, -1, 4}, {0, 0, 8}}, 0, 64},
+      {"W3", Wide(38, true), {{1, 5, 4}, {6, 10, 2}}, {{-10, -6, 2}, {-5, 0, 4}}, 0, 64},
+      {"W4", Wide(21, true), {{1, 5, 4}, {6, 12, 2}}, {{-12, -2, 2}, {-1, 0, 4}}, 0, 64},
       {"W5",
-       &Wide(6, true),
+       Wide(6, true),
        {{1, 13, 2}, {14, 17, 1}},
        {{-19, -14, 1}, {-13, -1, 2}, {0, 0, 1}},
        1,
        64},
-      {"W6", &Wide(5, true), {{1, 6, 2}, {7, 24, 1}}, {{-26, -7, 1}, {-6, 0, 2}}, 0, 64},
+      {"W6", Wide(5, true), {{1, 6, 2}, {7, 24, 1}}, {{-26, -7, 1}, {-6, 0, 2}}, 0, 64},
   };
   for (const ClassCase& c : cases) ExpectClass(c);
 }
 
 TEST(SpreadPatternTest, SquareLevelAboveT1IsS1WithOrWithoutDot) {
-  EXPECT_EQ(&Square(38, false, 0), &Square(38, true, 1));
-  EXPECT_NE(&Square(37, false, 0), &Square(38, false, 0));
+  EXPECT_EQ(Square(38, false, 0), Square(38, true, 1));
+  EXPECT_NE(Square(37, false, 0), Square(38, false, 0));
 }
 
 TEST(SpreadPatternTest, SquareS5LimitDependsOnCellParity) {
   // An even cell takes S5 at u = T4, an odd one only above it.
-  EXPECT_EQ(&Square(2, true, 0), &Square(3, true, 0));
-  EXPECT_NE(&Square(2, true, 1), &Square(3, true, 1));
-  EXPECT_EQ(&Square(2, true, 1), &Square(1, true, 1));
+  EXPECT_EQ(Square(2, true, 0), Square(3, true, 0));
+  EXPECT_NE(Square(2, true, 1), Square(3, true, 1));
+  EXPECT_EQ(Square(2, true, 1), Square(1, true, 1));
 }
 
 TEST(SpreadPatternTest, S1WithCarryIn) {
   std::array<int32_t, 9> cells{};
   int32_t* own = cells.data() + 4;
-  const int32_t carry = SpreadError(Square(38, true, 0), 10, 5, own);
+  const int32_t carry = SpreadAs(Square(38, true, 0), 10, 5, own);
   EXPECT_EQ(own[1], 80);
   EXPECT_EQ(own[2], 40);
   EXPECT_EQ(own[-2], 40);
@@ -149,7 +156,7 @@ TEST(SpreadPatternTest, S1WithCarryIn) {
 }
 
 TEST(SpreadPatternTest, HalfWeightsShiftArithmetically) {
-  const Footprint w5 = Spread(Wide(6, true), -7);
+  const Footprint w5 = FootprintOf(Wide(6, true), -7);
   EXPECT_EQ(w5.at(1), -7);
   EXPECT_EQ(w5.at(13), -7);
   EXPECT_EQ(w5.at(14), -4);
@@ -164,7 +171,7 @@ TEST(SpreadPatternTest, CellsAddToWhatTheyHold) {
   std::array<int32_t, 9> cells;
   cells.fill(3);
   int32_t* own = cells.data() + 4;
-  SpreadError(Square(38, true, 0), 1, 0, own);
+  SpreadAs(Square(38, true, 0), 1, 0, own);
   EXPECT_EQ(own[1], 3 + 8);
   EXPECT_EQ(own[-1], 3 + 4);
   EXPECT_EQ(own[0], 8);
