@@ -252,6 +252,47 @@ TEST_F(PrintCommand, ImagesInParallelGiveWhatEachGivesAlone) {
   }
 }
 
+// Modes 7 and 8 draw random numbers: a page printed after another on the
+// same worker, or beside others, gets the dots it gets alone.
+TEST_F(PrintCommand, EveryPageGivesItsLoneDotsWhateverRanBefore) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+  };
+  const std::vector<Case> cases = {
+      {"mode7", {}},
+      {"mode8", {"--bits", "1", "--media", "PlainPaper"}},
+  };
+  image::WritePng(Path("p1.png").string(), image::MakeTestChart(120, 80).image);
+  fs::copy_file(Path("p1.png"), Path("p2.png"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path alone = Path(std::string(c.name) + "-alone");
+    std::vector<std::string> args = {"print", Path("p1.png").string(), "-o", alone.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    ToolResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json job = ReadJson(alone / "job.json");
+    for (const char* jobs : {"1", "2"}) {
+      const fs::path batch = Path(std::string(c.name) + "-j" + jobs);
+      args = {"print", Path("p1.png").string(), Path("p2.png").string(), "-j", jobs,
+              "-o",    batch.string()};
+      args.insert(args.end(), c.options.begin(), c.options.end());
+      r = Run(args);
+      ASSERT_EQ(r.exitCode, 0) << r.err;
+      for (const char* page : {"p1", "p2"}) {
+        for (const auto& plane : job["planes"]) {
+          const std::string file = plane["file"];
+          EXPECT_EQ(ReadBytes(batch / page / file), ReadBytes(alone / file))
+              << "-j " << jobs << " " << page << " " << file;
+        }
+        EXPECT_EQ(ReadBytes(batch / page / "preview.png"), ReadBytes(alone / "preview.png"))
+            << "-j " << jobs << " " << page;
+      }
+    }
+  }
+}
+
 TEST_F(PrintCommand, InkIdentificationCorrectsTheTable) {
   PrintChart({}, "plain");
   const nlohmann::json corrected = PrintChart({"--ink-ids", "60,40,50,61,50,47,50"}, "corrected");

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <thread>
 
 #include "image/colour_conversion.h"
 #include "image/dot_planes.h"
@@ -199,8 +200,14 @@ json PrintPage(const Profile& profile, const PrintSettings& settings, const std:
   timings["halftone_setup"] = MillisecondsSince(step);
 
   step = Clock::now();
-  const PageResult page =
-      HalftonePage(halftone.get(), chosen.mode, row.bits, input, width, height, progress);
+  // Modes 7 and 8 draw from a generator of the calling thread that starts
+  // at 1 in each new thread: a thread of the page's own gives every page
+  // the dots it gives alone, whatever ran before on the caller's thread.
+  PageResult page;
+  std::thread pageThread([&] {
+    page = HalftonePage(halftone.get(), chosen.mode, row.bits, input, width, height, progress);
+  });
+  pageThread.join();
   if (page.rc != RC_OK) {
     throw CommandError("Halftone returned " + std::string(scenario::ResultName(page.rc)) +
                        " for mode " + std::to_string(chosen.mode) + " at " + Resolution(row) +
