@@ -121,7 +121,7 @@ TEST_F(InkSequence, SingleModeFromTextWithTheAddOperation) {
   for (const auto& [operation, curve] : {std::pair{"a", 21}, std::pair{"n", 30}}) {
     store[990] = TextBytes(
         IcData("<id=0:50-50-50-50>", 1, 40, std::string("* * single ") + operation + " 1"));
-    ExpectGrid({0, 1000, 980, 990, kCurves, -1}, [&](int, int) { return curve; });
+    ExpectGrid({0, 1000, 980, 990, kCurves, -1}, [curve = curve](int, int) { return curve; });
   }
 }
 

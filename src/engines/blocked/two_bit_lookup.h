@@ -62,8 +62,10 @@ inline bool IsFlatBlock(const BlockPixels& block) {
   bool flat = true;
   for (int axis = 0; axis < 4; ++axis) {
     using namespace block_lookup;
-    flat &= Near(tl[axis], br[axis], kFlatTolerance) & Near(tr[axis], tl[axis], kFlatTolerance) &
-            Near(tr[axis], bl[axis], kFlatTolerance);
+    const bool nearAcross = Near(tl[axis], br[axis], kFlatTolerance);
+    const bool nearAlongTop = Near(tr[axis], tl[axis], kFlatTolerance);
+    const bool nearOtherAcross = Near(tr[axis], bl[axis], kFlatTolerance);
+    flat &= nearAcross & nearAlongTop & nearOtherAcross;
   }
   return flat;
 }

@@ -21,7 +21,6 @@ struct QuantizerCall {
 std::vector<QuantizerCall> calls;
 
 struct RecordingQuantizer {
-  static constexpr int32_t kInkPresenceStart = 16;
   static constexpr int32_t kPenaltyBase = 6;
   static int32_t AverageFlat(int32_t, int32_t fresh, int32_t) { return fresh; }
   static void Quantize(int level, const BlockValues& values, int32_t pool, int32_t penalty,
