@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn::bench {
 namespace {

@@ -10,7 +10,7 @@
 #include "counting_allocator.h"
 #include "engines/blocked/resample_lut.h"
 #include "engines/blocked/tables.h"
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn::bench {
 namespace {

@@ -17,8 +17,8 @@
 #include "T_pzn73q.h"
 #include "band_runner.h"
 #include "engines/blocked/random.h"
+#include "engines/shared/instance.h"
 #include "fuzz_format.h"
-#include "halftone/instance.h"
 #include "scenario/scenario.h"
 
 namespace {

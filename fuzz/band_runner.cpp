@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn::fuzz {
 namespace {

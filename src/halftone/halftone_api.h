@@ -5,7 +5,7 @@
 
 #include "T_pzn73q.h"
 #include "api/resource_view.h"
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn {
 

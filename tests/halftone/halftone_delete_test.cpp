@@ -5,7 +5,7 @@
 #include "T_pzn73q.h"
 #include "api/memory.h"
 #include "api/memory_testing.h"
-#include "halftone/shared_records.h"
+#include "engines/shared/shared_records.h"
 #include "instance_fixture.h"
 #include "support/fault_sweep.h"
 

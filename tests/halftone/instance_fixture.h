@@ -8,7 +8,7 @@
 
 #include "T_pzn73q.h"
 #include "api/memory_testing.h"
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn::testing {
 

@@ -13,7 +13,7 @@
 #include <tuple>
 #include <vector>
 
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 #include "reliability/ready_job.h"
 
 namespace pzn::reliability {

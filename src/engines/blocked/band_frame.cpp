@@ -7,7 +7,7 @@
 #include "engines/blocked/blocked.h"
 #include "engines/blocked/odd_dot.h"
 #include "engines/blocked/tables.h"
-#include "halftone/input_expansion.h"
+#include "engines/shared/input_expansion.h"
 
 namespace pzn::blocked {
 namespace {

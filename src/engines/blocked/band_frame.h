@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "engines/blocked/kernels.h"
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn::blocked {
 

@@ -9,7 +9,7 @@
 #include "engines/blocked/resample_lut.h"
 #include "engines/blocked/tables.h"
 #include "engines/blocked/working_set.h"
-#include "halftone/shared_records.h"
+#include "engines/shared/shared_records.h"
 
 namespace pzn::blocked {
 namespace {

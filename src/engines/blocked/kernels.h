@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn {
 

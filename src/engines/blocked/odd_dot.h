@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "engines/blocked/kernels.h"
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn::blocked {
 

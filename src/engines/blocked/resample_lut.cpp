@@ -7,7 +7,7 @@
 
 #include "engines/blocked/ink_curves.h"
 #include "engines/blocked/tables.h"
-#include "halftone/shared_records.h"
+#include "engines/shared/shared_records.h"
 
 namespace pzn::blocked {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "T_pzn73q.h"
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn::blocked {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engines/blocked/ink_curves.h"
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn::blocked {
 

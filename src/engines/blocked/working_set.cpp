@@ -4,8 +4,8 @@
 #include <limits>
 
 #include "engines/blocked/tables.h"
-#include "halftone/input_expansion.h"
-#include "halftone/shared_records.h"
+#include "engines/shared/input_expansion.h"
+#include "engines/shared/shared_records.h"
 
 namespace pzn::blocked {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engines/mode10/tables.h"
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn::mode10 {
 

@@ -7,7 +7,7 @@
 
 #include "engines/mode10/amount_lookup.h"
 #include "engines/mode10/dot_chunk.h"
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn::mode10 {
 

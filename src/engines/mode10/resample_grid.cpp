@@ -5,7 +5,7 @@
 
 #include "engines/mode10/grid_resampling.h"
 #include "engines/mode10/resource_steps.h"
-#include "halftone/shared_records.h"
+#include "engines/shared/shared_records.h"
 
 namespace pzn::mode10 {
 

@@ -6,7 +6,7 @@
 #include "api/wrapping.h"
 #include "engines/mode10/mode10.h"
 #include "engines/mode10/resource_steps.h"
-#include "halftone/shared_records.h"
+#include "engines/shared/shared_records.h"
 
 namespace pzn {
 

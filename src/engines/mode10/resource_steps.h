@@ -6,7 +6,7 @@
 #include "T_pzn73q.h"
 #include "api/resource_view.h"
 #include "engines/mode10/tables.h"
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn::mode10 {
 

@@ -9,7 +9,7 @@
 #include "engines/mode10/dot_chunk.h"
 #include "engines/mode10/ink_levels.h"
 #include "engines/mode10/tables.h"
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn::mode10 {
 

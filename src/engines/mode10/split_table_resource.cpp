@@ -1,7 +1,7 @@
 // Where the DotSplitTable number of a colour table is kept: directly in
 // the table record, or in its auxiliary block.
 #include "engines/mode10/resource_steps.h"
-#include "halftone/shared_records.h"
+#include "engines/shared/shared_records.h"
 
 namespace pzn::mode10 {
 

@@ -1,5 +1,5 @@
 #include "engines/mode10/resource_steps.h"
-#include "halftone/shared_records.h"
+#include "engines/shared/shared_records.h"
 
 namespace pzn::mode10 {
 

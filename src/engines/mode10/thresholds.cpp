@@ -1,9 +1,8 @@
 // Small-dot thresholds: the shared one-ink threshold table for full-weight
 // dots, with the two lightest levels lowered so that isolated small dots
 // start earlier.
-#include "engines/onebit/thresholds.h"
-
 #include "engines/mode10/resource_steps.h"
+#include "engines/shared/one_ink_thresholds.h"
 
 namespace pzn::mode10 {
 

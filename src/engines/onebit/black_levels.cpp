@@ -1,7 +1,8 @@
+#include "engines/onebit/black_levels.h"
+
 #include <cmath>
 
-#include "engines/onebit/thresholds.h"
-#include "halftone/shared_records.h"
+#include "engines/shared/shared_records.h"
 
 namespace pzn {
 

@@ -1,8 +1,9 @@
 #include "api/wrapping.h"
+#include "engines/onebit/black_levels.h"
 #include "engines/onebit/mode11_slots.h"
 #include "engines/onebit/onebit.h"
-#include "engines/onebit/thresholds.h"
-#include "halftone/shared_records.h"
+#include "engines/shared/one_ink_thresholds.h"
+#include "engines/shared/shared_records.h"
 
 namespace pzn {
 

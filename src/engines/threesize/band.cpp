@@ -3,13 +3,13 @@
 
 #include "T_pzn73q.h"
 #include "api/wrapping.h"
+#include "engines/shared/input_expansion.h"
 #include "engines/threesize/engine_slots.h"
 #include "engines/threesize/error_continuity.h"
 #include "engines/threesize/error_plane.h"
 #include "engines/threesize/kernel_choice.h"
 #include "engines/threesize/row_job.h"
 #include "engines/threesize/threesize.h"
-#include "halftone/input_expansion.h"
 
 namespace pzn {
 

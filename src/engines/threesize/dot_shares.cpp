@@ -1,7 +1,7 @@
 #include "engines/threesize/dot_shares.h"
 
 #include "T_pzn73q.h"
-#include "halftone/shared_records.h"
+#include "engines/shared/shared_records.h"
 
 namespace pzn::threesize {
 

@@ -1,7 +1,7 @@
 // Where this engine keeps its tables among the instance's block slots.
 #pragma once
 
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn::threesize {
 

@@ -1,7 +1,7 @@
 #include "engines/threesize/jitter_curve.h"
 
 #include "T_pzn73q.h"
-#include "halftone/shared_records.h"
+#include "engines/shared/shared_records.h"
 
 namespace pzn::threesize {
 

@@ -1,9 +1,9 @@
 #include "engines/threesize/replication.h"
 
 #include "T_pzn73q.h"
+#include "engines/shared/input_expansion.h"
+#include "engines/shared/shared_records.h"
 #include "engines/threesize/engine_slots.h"
-#include "halftone/input_expansion.h"
-#include "halftone/shared_records.h"
 
 namespace pzn::threesize {
 

@@ -4,14 +4,14 @@
 
 #include "T_pzn73q.h"
 #include "api/wrapping.h"
-#include "engines/onebit/thresholds.h"
+#include "engines/shared/one_ink_thresholds.h"
+#include "engines/shared/shared_records.h"
 #include "engines/threesize/dot_shares.h"
 #include "engines/threesize/engine_slots.h"
 #include "engines/threesize/jitter_curve.h"
 #include "engines/threesize/replication.h"
 #include "engines/threesize/threesize.h"
 #include "engines/threesize/threshold_override.h"
-#include "halftone/shared_records.h"
 
 namespace pzn {
 

@@ -13,7 +13,7 @@
 #include "engines/blocked/kernels.h"
 #include "engines/blocked/random.h"
 #include "engines/blocked/tables.h"
-#include "halftone/shared_records.h"
+#include "engines/shared/shared_records.h"
 
 namespace pzn::blocked {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "T_pzn73q.h"
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn::blocked::testing {
 

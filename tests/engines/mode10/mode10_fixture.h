@@ -12,7 +12,7 @@
 #include "api/resource_view.h"
 #include "engines/mode10/mode10.h"
 #include "engines/mode10/tables.h"
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 #include "support/resource_bytes.h"
 
 namespace pzn::mode10::testing {

@@ -1,3 +1,5 @@
+#include "engines/onebit/black_levels.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,7 +8,6 @@
 
 #include "api/memory.h"
 #include "api/memory_testing.h"
-#include "engines/onebit/thresholds.h"
 
 namespace pzn {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engines/onebit/mode11_slots.h"
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 
 namespace pzn::testing {
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "engines/onebit/mode11_slots.h"
-#include "halftone/instance.h"
+#include "engines/shared/instance.h"
 #include "sequence_fixture.h"
 
 namespace pzn {

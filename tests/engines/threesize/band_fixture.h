@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "engines/shared/instance.h"
 #include "engines/threesize/dot_shares.h"
 #include "engines/threesize/engine_slots.h"
 #include "engines/threesize/error_plane.h"
-#include "halftone/instance.h"
 
 namespace pzn::threesize::testing {
 

@@ -7,11 +7,11 @@
 
 #include "T_pzn73q.h"
 #include "api/memory_testing.h"
-#include "engines/onebit/thresholds.h"
+#include "engines/shared/instance.h"
+#include "engines/shared/one_ink_thresholds.h"
 #include "engines/threesize/dot_shares.h"
 #include "engines/threesize/engine_slots.h"
 #include "engines/threesize/threshold_override.h"
-#include "halftone/instance.h"
 #include "sequence_fixture.h"
 #include "support/fault_sweep.h"
 

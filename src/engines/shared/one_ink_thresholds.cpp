@@ -1,4 +1,4 @@
-#include "engines/onebit/thresholds.h"
+#include "engines/shared/one_ink_thresholds.h"
 
 #include "api/wrapping.h"
 

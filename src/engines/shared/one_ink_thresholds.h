@@ -1,11 +1,10 @@
-// Spread limits, threshold and black-level tables of the one-ink engines
-// (engine kind 1: mode 11; kind 2: modes 3 and 6).
+// Spread limits and threshold tables of the one-ink engines (engine kind 1:
+// mode 11; kind 2: modes 3 and 6, whose table mode 10 shares).
 #pragma once
 
 #include <cstdint>
 
 #include "T_pzn73q.h"
-#include "halftone/instance.h"
 
 namespace pzn {
 
@@ -15,8 +14,5 @@ int32_t PickSpreadLimits(int engineKind, int32_t hRes, int32_t vRes, int32_t dut
                          int32_t limits[4]);
 void BuildThresholdTable(int engineKind, int32_t hRes, int32_t vRes, const int16_t ramp[256],
                          int16_t destination[256]);
-// RC_OK, an allocation code, or RC_BAD_ARG1 (before allocating) when the
-// table's black channel cannot be read for every node of the first axis.
-int32_t BuildBlackLevels(HalftoneInstance* instance, int slot, const CmLut& lut);
 
 }  // namespace pzn

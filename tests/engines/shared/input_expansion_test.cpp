@@ -1,4 +1,4 @@
-#include "halftone/input_expansion.h"
+#include "engines/shared/input_expansion.h"
 
 #include <gtest/gtest.h>
 

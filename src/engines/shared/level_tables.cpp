@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "api/wrapping.h"
-#include "halftone/shared_records.h"
+#include "engines/shared/shared_records.h"
 
 namespace pzn {
 

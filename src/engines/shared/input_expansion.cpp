@@ -1,6 +1,6 @@
 // Input pixel sizes and the expansion of input rows into the replication
 // buffers, so that the engines' dot loops see at most two dots per pixel.
-#include "halftone/input_expansion.h"
+#include "engines/shared/input_expansion.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // number list, the pattern matrix and the dot-split table header.
 #include <cstdint>
 
-#include "halftone/shared_records.h"
+#include "engines/shared/shared_records.h"
 
 namespace pzn {
 

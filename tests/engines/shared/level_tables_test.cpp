@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "halftone/shared_records.h"
+#include "engines/shared/shared_records.h"
 
 namespace pzn {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "api/memory.h"
-#include "halftone/shared_records.h"
+#include "engines/shared/shared_records.h"
 
 namespace pzn {
 namespace {

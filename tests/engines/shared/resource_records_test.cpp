@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "halftone/shared_records.h"
+#include "engines/shared/shared_records.h"
 #include "slot_fixture.h"
 
 namespace pzn {
