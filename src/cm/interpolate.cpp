@@ -1,17 +1,17 @@
 #include "cm/interpolate.h"
 
 #include "cm/grid_geometry.h"
-#include "cm/tetrahedron.h"
+#include "interpolation/tetrahedron.h"
 
 namespace pzn {
 namespace {
 
 // A point located in its cell: the cell's upper node per axis and the
-// tetrahedron around the point.
+// walk through the tetrahedron around the point.
 struct CellPoint {
   int32_t cell[3];
   uint32_t width;
-  Tetrahedron tetrahedron;
+  TetrahedronWalk<uint32_t> walk;
 };
 
 CellPoint Locate(const CmLut& lut, uint32_t x, uint32_t y, uint32_t z) {
@@ -25,17 +25,18 @@ CellPoint Locate(const CmLut& lut, uint32_t x, uint32_t y, uint32_t z) {
   const uint32_t fx = x - p1[i - 1];
   const uint32_t fy = (y - p2[j - 1]) * r / static_cast<uint32_t>(p2[j] - p2[j - 1]);
   const uint32_t fz = (z - p3[k - 1]) * r / static_cast<uint32_t>(p3[k] - p3[k - 1]);
-  return {{i, j, k}, r, ChooseTetrahedron(r, fx, fy, fz)};
+  const uint32_t fraction[3] = {fx, fy, fz};
+  return {{i, j, k}, r, WalkThroughCell(r, fraction)};
 }
 
 // Weighted corner sum of one channel over slice l of axis 4.
 uint32_t CornerSum(const CmLut& lut, const CellPoint& point, int32_t l, uint32_t channel) {
+  int32_t node[3] = {point.cell[0] - 1, point.cell[1] - 1, point.cell[2] - 1};
   uint32_t sum = 0;
-  for (int c = 0; c < 4; ++c) {
-    const uint8_t* offset = point.tetrahedron.corner[c];
-    const size_t node = NodeOffset(lut, point.cell[0] - 1 + offset[0],
-                                   point.cell[1] - 1 + offset[1], point.cell[2] - 1 + offset[2], l);
-    sum += point.tetrahedron.weight[c] * lut.gridData[node + channel];
+  for (int corner = 0; corner < 4; ++corner) {
+    if (corner > 0) ++node[point.walk.axis[corner - 1]];
+    const size_t offset = NodeOffset(lut, node[0], node[1], node[2], l);
+    sum += point.walk.weight[corner] * lut.gridData[offset + channel];
   }
   return sum;
 }

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <utility>
 
 #include "engines/blocked/ink_curves.h"
 #include "engines/blocked/tables.h"
 #include "engines/shared/shared_records.h"
+#include "interpolation/tetrahedron.h"
 
 namespace pzn::blocked {
 namespace {
@@ -86,23 +86,10 @@ struct Tetrahedron {
 };
 
 Tetrahedron SplitCell(const int64_t position[3], const uint32_t stride[3], int64_t cellWidth) {
-  // Descending, the earlier axis first among equals (their weights are 0).
-  int order[3] = {0, 1, 2};
-  if (position[order[1]] > position[order[0]]) std::swap(order[0], order[1]);
-  if (position[order[2]] > position[order[1]]) std::swap(order[1], order[2]);
-  if (position[order[1]] > position[order[0]]) std::swap(order[0], order[1]);
-  const int64_t q1 = position[order[0]];
-  const int64_t q2 = position[order[1]];
-  const int64_t q3 = position[order[2]];
+  const TetrahedronWalk<int64_t> walk = WalkThroughCell(cellWidth, position);
   Tetrahedron t{};
-  t.weight[0] = cellWidth - q1;
-  t.weight[1] = q1 - q2;
-  t.weight[2] = q2 - q3;
-  t.weight[3] = q3;
-  t.offset[0] = 0;
-  t.offset[1] = stride[order[0]];
-  t.offset[2] = t.offset[1] + stride[order[1]];
-  t.offset[3] = t.offset[2] + stride[order[2]];
+  for (int n = 0; n < 4; ++n) t.weight[n] = walk.weight[n];
+  for (int n = 0; n < 3; ++n) t.offset[n + 1] = t.offset[n] + stride[walk.axis[n]];
   return t;
 }
 

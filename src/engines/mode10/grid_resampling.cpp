@@ -1,50 +1,29 @@
 #include "engines/mode10/grid_resampling.h"
 
+#include "interpolation/tetrahedron.h"
+
 namespace pzn::mode10 {
 
 namespace {
 
-// Corner byte offsets of one cube, walked from its lower corner towards its
-// upper corner along the axes in the order of decreasing fraction.
+// Corner byte offsets of one cube on the walk from its lower corner to its
+// upper corner, and their weights.
 struct CubePath {
   int corner[4];
-  int fraction[3];
+  int weight[4];
 };
 
 CubePath PathThroughCube(const int axisStep[3], const int fraction[3]) {
-  const int f0 = fraction[0];
-  const int f1 = fraction[1];
-  const int f2 = fraction[2];
-  int order[3];
-  if (f0 >= f1) {
-    if (f1 >= f2) {
-      order[0] = 0, order[1] = 1, order[2] = 2;
-    } else if (f0 >= f2) {
-      order[0] = 0, order[1] = 2, order[2] = 1;
-    } else {
-      order[0] = 2, order[1] = 0, order[2] = 1;
-    }
-  } else if (f0 >= f2) {
-    order[0] = 1, order[1] = 0, order[2] = 2;
-  } else if (f1 >= f2) {
-    order[0] = 1, order[1] = 2, order[2] = 0;
-  } else {
-    order[0] = 2, order[1] = 1, order[2] = 0;
-  }
+  const TetrahedronWalk<int> walk = WalkThroughCell(kFractionOne, fraction);
   CubePath path{};
-  for (int n = 0; n < 3; ++n) {
-    path.corner[n + 1] = path.corner[n] + axisStep[order[n]];
-    path.fraction[n] = fraction[order[n]];
-  }
+  for (int n = 0; n < 4; ++n) path.weight[n] = walk.weight[n];
+  for (int n = 0; n < 3; ++n) path.corner[n + 1] = path.corner[n] + axisStep[walk.axis[n]];
   return path;
 }
 
 uint8_t InterpolateAlongPath(const uint8_t* base, const CubePath& path) {
-  const int fa = path.fraction[0];
-  const int fb = path.fraction[1];
-  const int fc = path.fraction[2];
-  const int sum = (kFractionOne - fa) * base[path.corner[0]] + (fa - fb) * base[path.corner[1]] +
-                  (fb - fc) * base[path.corner[2]] + fc * base[path.corner[3]];
+  const int sum = path.weight[0] * base[path.corner[0]] + path.weight[1] * base[path.corner[1]] +
+                  path.weight[2] * base[path.corner[2]] + path.weight[3] * base[path.corner[3]];
   return static_cast<uint8_t>((sum + kFractionOne / 2) / kFractionOne);
 }
 
