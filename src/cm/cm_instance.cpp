@@ -5,7 +5,7 @@
 
 #include "api/memory.h"
 #include "cm/cm_api.h"
-#include "cm/ink_control.h"
+#include "cm/ink_control/ink_control.h"
 
 namespace pzn {
 namespace {

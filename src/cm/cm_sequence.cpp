@@ -2,11 +2,11 @@
 // resources, colour table, then the ink-control tail.
 #include "cm/cm_api.h"
 #include "cm/cm_instance.h"
-#include "cm/ink_control.h"
+#include "cm/index/profile_index.h"
+#include "cm/ink_control/ink_control.h"
 #include "cm/option_list.h"
-#include "cm/post_process.h"
-#include "cm/profile_index.h"
-#include "cm/table_readers.h"
+#include "cm/post_process/post_process.h"
+#include "cm/tables/table_readers.h"
 
 namespace pzn {
 namespace {

@@ -5,7 +5,7 @@
 #include "cm/cm_instance.h"
 #include "cm/interpolate.h"
 #include "cm/table_reader_fixture.h"
-#include "cm/table_readers.h"
+#include "cm/tables/table_readers.h"
 
 namespace pzn {
 namespace {

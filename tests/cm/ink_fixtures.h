@@ -12,7 +12,7 @@
 #include "api/resource_view.h"
 #include "cm/cm_fixtures.h"
 #include "cm/cm_instance.h"
-#include "cm/ink_control_record.h"
+#include "cm/ink_control/ink_control_record.h"
 
 namespace pzn::testing {
 

@@ -1,4 +1,4 @@
-#include "cm/ink_id_lists.h"
+#include "cm/ink_control/ink_id_lists.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cm/ink_printer_ids.h"
+#include "cm/ink_control/ink_printer_ids.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cm/ink_reference_text.h"
+#include "cm/ink_control/ink_reference_text.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "cm/profile_index.h"
+#include "cm/index/profile_index.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include "api/memory_testing.h"
 #include "cm/cm_fixtures.h"
 #include "cm/cm_instance.h"
-#include "cm/index_text.h"
+#include "cm/index/index_text.h"
 
 namespace pzn {
 namespace {

@@ -3,9 +3,9 @@
 #include <cstring>
 
 #include "api/memory.h"
-#include "cm/gray_axis.h"
 #include "cm/grid_geometry.h"
-#include "cm/table_readers.h"
+#include "cm/tables/gray_axis.h"
+#include "cm/tables/table_readers.h"
 
 namespace pzn {
 namespace {

@@ -1,4 +1,4 @@
-#include "cm/ink_drop_sizes.h"
+#include "cm/ink_control/ink_drop_sizes.h"
 
 #include "api/memory.h"
 

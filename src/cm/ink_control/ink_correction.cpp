@@ -1,4 +1,4 @@
-#include "cm/ink_correction.h"
+#include "cm/ink_control/ink_correction.h"
 
 #include <algorithm>
 #include <cstdlib>

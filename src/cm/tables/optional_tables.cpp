@@ -3,8 +3,8 @@
 #include <cstring>
 
 #include "api/memory.h"
-#include "cm/chunk_directory.h"
-#include "cm/table_readers.h"
+#include "cm/tables/chunk_directory.h"
+#include "cm/tables/table_readers.h"
 
 namespace pzn {
 namespace {

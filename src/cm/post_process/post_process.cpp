@@ -1,4 +1,4 @@
-#include "cm/post_process.h"
+#include "cm/post_process/post_process.h"
 
 #include <cstddef>
 

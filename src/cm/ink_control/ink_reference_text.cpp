@@ -1,9 +1,9 @@
-#include "cm/ink_reference_text.h"
+#include "cm/ink_control/ink_reference_text.h"
 
 #include <string_view>
 
-#include "cm/ink_mode_block.h"
-#include "cm/ink_text_cursor.h"
+#include "cm/ink_control/ink_mode_block.h"
+#include "cm/ink_control/ink_text_cursor.h"
 
 namespace pzn {
 namespace {

@@ -3,8 +3,8 @@
 // identification rows are compared.
 #pragma once
 
-#include "cm/ink_control_record.h"
-#include "cm/ink_text_cursor.h"
+#include "cm/ink_control/ink_control_record.h"
+#include "cm/ink_control/ink_text_cursor.h"
 
 namespace pzn {
 

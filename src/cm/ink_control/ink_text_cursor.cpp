@@ -1,4 +1,4 @@
-#include "cm/ink_text_cursor.h"
+#include "cm/ink_control/ink_text_cursor.h"
 
 namespace pzn {
 namespace {

@@ -1,4 +1,4 @@
-#include "cm/gray_axis.h"
+#include "cm/tables/gray_axis.h"
 
 #include <algorithm>
 #include <cstring>

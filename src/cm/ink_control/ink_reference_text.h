@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "api/resource_view.h"
-#include "cm/ink_control_record.h"
+#include "cm/ink_control/ink_control_record.h"
 
 namespace pzn {
 

@@ -1,15 +1,15 @@
-#include "cm/ink_control.h"
+#include "cm/ink_control/ink_control.h"
 
 #include "api/memory.h"
-#include "cm/ink_channel_map.h"
-#include "cm/ink_control_record.h"
-#include "cm/ink_correction.h"
-#include "cm/ink_drop_sizes.h"
-#include "cm/ink_printer_ids.h"
-#include "cm/ink_reference_binary.h"
-#include "cm/ink_reference_text.h"
+#include "cm/index/profile_index.h"
+#include "cm/ink_control/ink_channel_map.h"
+#include "cm/ink_control/ink_control_record.h"
+#include "cm/ink_control/ink_correction.h"
+#include "cm/ink_control/ink_drop_sizes.h"
+#include "cm/ink_control/ink_printer_ids.h"
+#include "cm/ink_control/ink_reference_binary.h"
+#include "cm/ink_control/ink_reference_text.h"
 #include "cm/option_list.h"
-#include "cm/profile_index.h"
 
 namespace pzn {
 namespace {

@@ -1,6 +1,6 @@
 // What both colour-table formats share.
 #include "api/memory.h"
-#include "cm/table_readers.h"
+#include "cm/tables/table_readers.h"
 
 namespace pzn {
 

@@ -1,4 +1,4 @@
-#include "cm/ink_reference_binary.h"
+#include "cm/ink_control/ink_reference_binary.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "cm/ink_mode_block.h"
+#include "cm/ink_control/ink_mode_block.h"
 
 #include <algorithm>
 #include <string_view>
 
-#include "cm/ink_id_lists.h"
+#include "cm/ink_control/ink_id_lists.h"
 
 namespace pzn {
 namespace {

@@ -1,4 +1,4 @@
-#include "cm/chunk_directory.h"
+#include "cm/tables/chunk_directory.h"
 
 namespace pzn {
 namespace {

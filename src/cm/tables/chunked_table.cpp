@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "api/memory.h"
-#include "cm/chunk_directory.h"
-#include "cm/gray_axis.h"
 #include "cm/grid_geometry.h"
-#include "cm/table_readers.h"
+#include "cm/tables/chunk_directory.h"
+#include "cm/tables/gray_axis.h"
+#include "cm/tables/table_readers.h"
 
 namespace pzn {
 namespace {

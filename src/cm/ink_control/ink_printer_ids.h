@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "cm/ink_control_record.h"
+#include "cm/ink_control/ink_control_record.h"
 
 namespace pzn {
 

@@ -5,7 +5,7 @@
 #include "cm/duty_curve.h"
 #include "cm/grid_geometry.h"
 #include "cm/option_list.h"
-#include "cm/post_process.h"
+#include "cm/post_process/post_process.h"
 
 namespace pzn {
 namespace {

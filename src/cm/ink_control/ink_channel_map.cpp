@@ -1,4 +1,4 @@
-#include "cm/ink_channel_map.h"
+#include "cm/ink_control/ink_channel_map.h"
 
 namespace pzn {
 namespace {

@@ -1,11 +1,11 @@
-#include "cm/profile_index.h"
+#include "cm/index/profile_index.h"
 
 #include <cstring>
 #include <string_view>
 
 #include "api/memory.h"
 #include "api/wrapping.h"
-#include "cm/index_text.h"
+#include "cm/index/index_text.h"
 
 namespace pzn {
 namespace {

@@ -1,4 +1,4 @@
-#include "cm/index_text.h"
+#include "cm/index/index_text.h"
 
 namespace pzn {
 namespace {
