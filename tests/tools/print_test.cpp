@@ -1,6 +1,7 @@
 #include <lcms2.h>
 
 #include <cmath>
+#include <set>
 
 #include "image/image_io.h"
 #include "image/test_chart.h"
@@ -42,6 +43,73 @@ double Luma(const std::array<double, 3>& rgb) {
   return 0.299 * rgb[0] + 0.587 * rgb[1] + 0.114 * rgb[2];
 }
 
+// The codes of a packed plane file, width x height, row by row: every row
+// planeStride bytes, dots from the most significant bit.
+std::vector<int> PackedCodes(const std::vector<uint8_t>& file, const nlohmann::json& job) {
+  const int width = job["geometry"]["dots_wide"];
+  const int height = job["geometry"]["dots_high"];
+  const int stride = job["geometry"]["plane_stride"];
+  const int bits = job["bits"];
+  std::vector<int> codes;
+  if (file.size() != static_cast<size_t>(stride) * height) return codes;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const int bit = x * bits;
+      const uint8_t byte = file[static_cast<size_t>(y) * stride + bit / 8];
+      codes.push_back((byte >> (8 - bits - bit % 8)) & ((1 << bits) - 1));
+    }
+  }
+  return codes;
+}
+
+// The codes a PGM (sample 3 - code) or PBM (set bit: a dot) shows, read
+// from its bytes.
+std::vector<int> ViewableCodes(const std::vector<uint8_t>& file, const nlohmann::json& job) {
+  const int width = job["geometry"]["dots_wide"];
+  const int height = job["geometry"]["dots_high"];
+  const bool bitmap = job["bits"] == 1;
+  const std::string size = std::to_string(width) + " " + std::to_string(height);
+  const std::string header = bitmap ? "P4\n" + size + "\n" : "P5\n" + size + "\n3\n";
+  std::vector<int> codes;
+  if (std::string(file.begin(), file.begin() + std::min(file.size(), header.size())) != header) {
+    return codes;
+  }
+  const size_t rowBytes = bitmap ? (width + 7) / 8 : width;
+  if (file.size() != header.size() + rowBytes * height) return codes;
+  const uint8_t* rows = file.data() + header.size();
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = rows + rowBytes * y;
+    for (int x = 0; x < width; ++x) {
+      codes.push_back(bitmap ? (row[x / 8] >> (7 - x % 8)) & 1 : 3 - row[x]);
+    }
+    // Bits past a bitmap row's last dot are 0.
+    if (bitmap && width % 8 != 0) EXPECT_EQ(row[rowBytes - 1] & (0xFF >> (width % 8)), 0);
+  }
+  return codes;
+}
+
+// Both files of a plane show the same dots, and the job's counts are theirs.
+void ExpectPlaneFilesAgree(const nlohmann::json& job, const nlohmann::json& plane,
+                           const fs::path& dir) {
+  const std::string packedFile = plane["packed_file"];
+  const std::vector<int> packed = PackedCodes(ReadBytes(dir / packedFile), job);
+  const std::vector<int> viewable = ViewableCodes(ReadBytes(dir / plane["viewable_file"]), job);
+  const int64_t dots =
+      job["geometry"]["dots_wide"].get<int64_t>() * job["geometry"]["dots_high"].get<int64_t>();
+  ASSERT_EQ(static_cast<int64_t>(packed.size()), dots) << packedFile;
+  EXPECT_EQ(packed, viewable) << packedFile;
+  int64_t counts[4] = {};
+  for (int code : packed) ++counts[code];
+  const auto& reported = plane["dot_counts"];
+  if (job["bits"] == 1) {
+    EXPECT_EQ(reported["dots"], counts[1]) << packedFile;
+  } else {
+    EXPECT_EQ(reported["small"], counts[1]) << packedFile;
+    EXPECT_EQ(reported["medium"], counts[2]) << packedFile;
+    EXPECT_EQ(reported["large"], counts[3]) << packedFile;
+  }
+}
+
 class PrintCommand : public ToolTest {
  protected:
   void SetUp() override {
@@ -52,7 +120,8 @@ class PrintCommand : public ToolTest {
 
   // Prints the chart and checks the outputs every job writes.
   nlohmann::json PrintChart(const std::vector<std::string>& options, const std::string& out) {
-    std::vector<std::string> args = {"print", Path("chart.png").string(), "-o", Path(out).string()};
+    std::vector<std::string> args = {
+        "print", Path("chart.png").string(), "-o", Path(out).string(), "--planes", "both"};
     args.insert(args.end(), options.begin(), options.end());
     const ToolResult r = Run(args);
     EXPECT_EQ(r.exitCode, 0) << r.err;
@@ -67,11 +136,12 @@ class PrintCommand : public ToolTest {
     EXPECT_EQ(height, kChartHeight * vRes / ppi);
     const int bits = job["bits"];
     for (const auto& plane : job["planes"]) {
-      const std::string file = plane["file"];
+      const std::string file = plane["viewable_file"];
       const Image dots = image::ReadImage((Path(out) / file).string());
       EXPECT_EQ(dots.width, width) << file;
       EXPECT_EQ(dots.height, height) << file;
       EXPECT_EQ(file.substr(file.size() - 4), bits == 1 ? ".pbm" : ".pgm");
+      ExpectPlaneFilesAgree(job, plane, Path(out));
     }
     const Image preview = image::ReadImage((Path(out) / "preview.png").string());
     EXPECT_EQ(preview.width, kChartWidth);
@@ -152,6 +222,15 @@ TEST_F(PrintCommand, JobDescribesTheRowAndTheTimings) {
        {"read", "colour_table", "halftone_setup", "halftoning", "writing", "total"}) {
     EXPECT_GE(job["timings_ms"][t].get<double>(), 0.0) << t;
   }
+  // Every stage runs within the page's wall time, on one thread at a time.
+  for (const char* t :
+       {"read", "input_conversion", "colour_table", "halftone_setup", "halftoning", "writing"}) {
+    const double share = job["timing_shares"][t];
+    EXPECT_GE(share, 0.0) << t;
+    EXPECT_LE(share, 1.0) << t;
+    EXPECT_LE(job["timings_ms"][t].get<double>(), job["timings_ms"]["total"].get<double>()) << t;
+  }
+  EXPECT_GT(job["peak_memory_bytes"].get<int64_t>(), 0);
 }
 
 // Full ink on one axis is a large dot on every pixel of that ink's plane:
@@ -248,6 +327,59 @@ TEST_F(PrintCommand, ImagesInParallelGiveWhatEachGivesAlone) {
       EXPECT_EQ(ReadBytes(Path("batch") / name / file),
                 ReadBytes(Path(std::string("alone-") + name) / file))
           << file;
+    }
+  }
+}
+
+// --planes picks the files; rows whose last byte is partly dots (270 dots
+// of one or two bits) must count and show only the dots.
+TEST_F(PrintCommand, PlanesOptionChoosesTheFilesAndTheyAgree) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    bool packed;
+    bool viewable;
+  };
+  const std::vector<Case> cases = {
+      {"default", {}, true, false},
+      {"packed", {"--planes", "packed"}, true, false},
+      {"pgm", {"--planes", "pgm"}, false, true},
+      {"both-mode7", {"--planes", "both", "--ppi", "200"}, true, true},
+      {"both-mode8",
+       {"--planes", "both", "--ppi", "200", "--bits", "1", "--media", "PlainPaper"},
+       true,
+       true},
+      {"both-mode10", {"--planes", "both", "--ppi", "200", "--engine", "cmyk"}, true, true},
+      {"both-mode11",
+       {"--planes", "both", "--ppi", "200", "--engine", "gray", "--bits", "1"},
+       true,
+       true},
+  };
+  image::WritePng(Path("small.png").string(), image::MakeTestChart(75, 41).image);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = Path(c.name);
+    std::vector<std::string> args = {"print", Path("small.png").string(), "-o", out.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json job = ReadJson(out / "job.json");
+    ASSERT_FALSE(job["planes"].empty());
+    for (const auto& plane : job["planes"]) {
+      EXPECT_EQ(plane.contains("packed_file"), c.packed);
+      EXPECT_EQ(plane.contains("viewable_file"), c.viewable);
+      const std::string stem = "plane" + std::to_string(plane["plane"].get<int>()) + "-";
+      std::set<std::string> expected;
+      if (c.packed) expected.insert(plane["packed_file"].get<std::string>());
+      if (c.viewable) expected.insert(plane["viewable_file"].get<std::string>());
+      std::set<std::string> written;
+      for (const auto& entry : fs::directory_iterator(out)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind(stem, 0) == 0) written.insert(name);
+      }
+      EXPECT_EQ(written, expected);
+      EXPECT_EQ(plane["file"], c.packed ? plane["packed_file"] : plane["viewable_file"]);
+      if (c.packed && c.viewable) ExpectPlaneFilesAgree(job, plane, out);
     }
   }
 }

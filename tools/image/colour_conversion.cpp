@@ -87,20 +87,19 @@ void IccTransform::Apply(const uint8_t* source, uint8_t* cmyk, int count) const 
   cmsDoTransform(transform_, source, cmyk, static_cast<cmsUInt32Number>(count));
 }
 
-Image ToInkInputs(const Image& image, const IccTransform* transform) {
-  Image out(image.width, image.height, ColourSpace::kCmyk);
-  const size_t pixels = static_cast<size_t>(image.width) * image.height;
+void ToInkInputs(const uint8_t* source, ColourSpace space, int count, const IccTransform* transform,
+                 uint8_t* out) {
+  const size_t bytes = static_cast<size_t>(count) * 4;
   if (transform != nullptr) {
-    for (int y = 0; y < image.height; ++y) {
-      transform->Apply(image.At(0, y), out.At(0, y), image.width);
-    }
-    for (uint8_t& v : out.pixels) v = static_cast<uint8_t>(255 - v);
-    return out;
+    transform->Apply(source, out, count);
+    for (size_t i = 0; i < bytes; ++i) out[i] = static_cast<uint8_t>(255 - out[i]);
+    return;
   }
-  for (size_t i = 0; i < pixels; ++i) {
-    const uint8_t* p = &image.pixels[i * image.channels()];
-    uint8_t* q = &out.pixels[i * 4];
-    switch (image.space) {
+  const int channels = ChannelsOf(space);
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* p = source + static_cast<size_t>(i) * channels;
+    uint8_t* q = out + static_cast<size_t>(i) * 4;
+    switch (space) {
       case ColourSpace::kGray:
         q[0] = q[1] = q[2] = p[0];
         q[3] = 255;
@@ -116,33 +115,36 @@ Image ToInkInputs(const Image& image, const IccTransform* transform) {
         break;
     }
   }
-  return out;
 }
 
-Image ToRgb(const Image& image) {
-  if (image.space == ColourSpace::kRgb) return image;
-  Image out(image.width, image.height, ColourSpace::kRgb);
-  const size_t pixels = static_cast<size_t>(image.width) * image.height;
-  for (size_t i = 0; i < pixels; ++i) {
-    const uint8_t* p = &image.pixels[i * image.channels()];
-    uint8_t* q = &out.pixels[i * 3];
-    if (image.space == ColourSpace::kGray) {
-      q[0] = q[1] = q[2] = p[0];
-    } else {
-      CmykToRgb(p, q);
+void ToRgb(const uint8_t* source, ColourSpace space, int count, uint8_t* out, int outStep) {
+  const int channels = ChannelsOf(space);
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* p = source + static_cast<size_t>(i) * channels;
+    uint8_t* q = out + static_cast<size_t>(i) * outStep;
+    switch (space) {
+      case ColourSpace::kGray:
+        q[0] = q[1] = q[2] = p[0];
+        break;
+      case ColourSpace::kRgb:
+        q[0] = p[0];
+        q[1] = p[1];
+        q[2] = p[2];
+        break;
+      case ColourSpace::kCmyk:
+        CmykToRgb(p, q);
+        break;
     }
   }
-  return out;
 }
 
-Image ToInkAmount(const Image& image) {
-  Image out(image.width, image.height, ColourSpace::kGray);
-  const size_t pixels = static_cast<size_t>(image.width) * image.height;
-  for (size_t i = 0; i < pixels; ++i) {
-    const uint8_t* p = &image.pixels[i * image.channels()];
+void ToInkAmount(const uint8_t* source, ColourSpace space, int count, uint8_t* out) {
+  const int channels = ChannelsOf(space);
+  for (int i = 0; i < count; ++i) {
+    const uint8_t* p = source + static_cast<size_t>(i) * channels;
     uint8_t rgb[3];
-    uint8_t luma;
-    switch (image.space) {
+    uint8_t luma = 0;
+    switch (space) {
       case ColourSpace::kGray:
         luma = p[0];
         break;
@@ -154,9 +156,8 @@ Image ToInkAmount(const Image& image) {
         luma = Luma(rgb);
         break;
     }
-    out.pixels[i] = static_cast<uint8_t>(255 - luma);
+    out[i] = static_cast<uint8_t>(255 - luma);
   }
-  return out;
 }
 
 }  // namespace pzn::image

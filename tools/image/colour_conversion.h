@@ -39,11 +39,17 @@ class IccTransform {
   void* transform_ = nullptr;
 };
 
-// Four-input table pixels, four bytes each, for a whole image.
-Image ToInkInputs(const Image& image, const IccTransform* transform);
-// RGB pixels.
-Image ToRgb(const Image& image);
-// Single-ink amounts.
-Image ToInkAmount(const Image& image);
+// Conversions of count pixels of space at source, a row or a band of
+// rows at a time, so that an image is converted as it is read.
+//
+// Four-input table pixels, four bytes each; transform may be null (the
+// built-in conversion).
+void ToInkInputs(const uint8_t* source, ColourSpace space, int count, const IccTransform* transform,
+                 uint8_t* out);
+// RGB pixels, written outStep bytes apart (3 or more); bytes past the
+// third of each are left as they are.
+void ToRgb(const uint8_t* source, ColourSpace space, int count, uint8_t* out, int outStep);
+// Single-ink amounts, one byte each.
+void ToInkAmount(const uint8_t* source, ColourSpace space, int count, uint8_t* out);
 
 }  // namespace pzn::image

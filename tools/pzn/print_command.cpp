@@ -1,6 +1,7 @@
 #include <atomic>
 #include <filesystem>
 #include <iostream>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -66,11 +67,15 @@ void Run(PrintOptions& o) {
   std::vector<std::string> failures(o.images.size());
   std::atomic<size_t> nextImage{0};
   Progress progress;
+  std::mutex summaryMutex;
   // Each page runs on its own thread with its own instances.
   auto worker = [&] {
     for (size_t i = nextImage++; i < o.images.size(); i = nextImage++) {
       try {
-        PrintPage(profile, o.settings, o.images[i], outDirs[i], progress);
+        const nlohmann::json job =
+            PrintPage(profile, o.settings, o.images[i], outDirs[i], progress);
+        const std::lock_guard<std::mutex> lock(summaryMutex);
+        std::cout << StageSummary(job) << "\n";
       } catch (const std::exception& e) {
         failures[i] = e.what();
       }
@@ -122,6 +127,13 @@ void AddPrint(CLI::App& app) {
       ->check(CLI::ExistingFile);
   print->add_option("--output-icc", o->settings.outputIcc, "CMYK ICC profile of the printer")
       ->check(CLI::ExistingFile);
+  print
+      ->add_option("--planes", o->settings.planeFiles,
+                   "Plane files: packed (as the library wrote them), pgm (PGM or PBM) or both")
+      ->transform(
+          CLI::CheckedTransformer(std::map<std::string, PlaneFiles>{{"packed", PlaneFiles::kPacked},
+                                                                    {"pgm", PlaneFiles::kViewable},
+                                                                    {"both", PlaneFiles::kBoth}}));
   print->add_option("-j,--jobs", o->jobs, "Images processed in parallel (default: one per core)")
       ->check(CLI::Range(1, 256));
   print->callback([o] { Run(*o); });

@@ -1,15 +1,18 @@
 #include "pzn/print_job.h"
 
+#include <sys/resource.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <thread>
 
 #include "image/colour_conversion.h"
 #include "image/dot_planes.h"
-#include "image/image_io.h"
+#include "image/image_source.h"
+#include "image/plane_writer.h"
 #include "image/preview.h"
 #include "pzn/command_error.h"
 #include "pzn/decoders.h"
@@ -22,7 +25,7 @@ using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
 constexpr int kLargestPreview = 1200;
-// Dots of one page and of one row: a page is held whole to write its planes.
+// Dots of one page and of one row: bounds on the files a page writes.
 constexpr int64_t kLargestPage = int64_t{1} << 27;
 constexpr int kWidestRow = 1 << 20;
 
@@ -41,29 +44,43 @@ std::string Resolution(const scenario::ProfileRow& row) {
   return std::to_string(row.hRes) + "x" + std::to_string(row.vRes);
 }
 
-// The engine's input pixels for the whole image: 4 bytes for the colour
-// engines, 1 for the single-ink ones.
-image::Image EngineInput(const image::Image& picture, const ChosenRow& chosen,
-                         const PrintSettings& settings) {
+// The conversion of image rows into the engine's input pixels: 4 bytes
+// for the colour engines, 1 for the single-ink ones. transform holds the
+// ICC transform when there is one.
+PageInput EngineInput(image::ImageSource& source, const ChosenRow& chosen,
+                      const PrintSettings& settings,
+                      std::unique_ptr<image::IccTransform>& transform) {
   const bool icc = !settings.inputIcc.empty() || !settings.outputIcc.empty();
+  const image::ImageInfo& info = source.info();
+  const image::ColourSpace space = info.space;
+  const int width = info.width;
+  PageInput input;
+  input.image = &source;
   if (chosen.row.engine == "photo") {
-    std::unique_ptr<image::IccTransform> transform;
     if (icc) {
-      transform = std::make_unique<image::IccTransform>(settings.inputIcc, settings.outputIcc,
-                                                        picture.space);
+      transform =
+          std::make_unique<image::IccTransform>(settings.inputIcc, settings.outputIcc, space);
     }
-    return image::ToInkInputs(picture, transform.get());
+    const image::IccTransform* t = transform.get();
+    input.convertRow = [space, width, t](const uint8_t* pixels, uint8_t* out) {
+      image::ToInkInputs(pixels, space, width, t, out);
+    };
+    return input;
   }
   if (icc) throw CommandError("ICC profiles serve the four-input tables of engine photo only");
   if (chosen.row.engine == "cmyk") {
-    const image::Image rgb = image::ToRgb(picture);
-    image::Image out(rgb.width, rgb.height, image::ColourSpace::kCmyk);
-    for (size_t i = 0; i < static_cast<size_t>(rgb.width) * rgb.height; ++i) {
-      std::copy_n(&rgb.pixels[i * 3], 3, &out.pixels[i * 4]);
-    }
-    return out;
+    // The fourth input byte of the three-input tables stays 0.
+    input.convertRow = [space, width](const uint8_t* pixels, uint8_t* out) {
+      image::ToRgb(pixels, space, width, out, 4);
+      for (int x = 0; x < width; ++x) out[size_t{4} * x + 3] = 0;
+    };
+    return input;
   }
-  return image::ToInkAmount(picture);
+  input.bytesPerDot = 1;
+  input.convertRow = [space, width](const uint8_t* pixels, uint8_t* out) {
+    image::ToInkAmount(pixels, space, width, out);
+  };
+  return input;
 }
 
 std::vector<uint8_t> InkIdRecords(int key, const std::vector<int>& ids) {
@@ -107,34 +124,21 @@ std::string CheckResource(const Profile& profile, int number, const Bytes& bytes
   throw CommandError(message);
 }
 
-// Dot counts of one plane, by code.
-json CountDots(const image::DotPlanes& dots, int plane) {
-  int64_t counts[4] = {};
-  for (int y = 0; y < dots.height; ++y)
-    for (int x = 0; x < dots.width; ++x) ++counts[dots.Code(plane, x, y)];
-  if (dots.bits == 1) return {{"dots", counts[1]}};
+json DotCounts(const std::array<int64_t, 4>& counts, int bits) {
+  if (bits == 1) return {{"dots", counts[1]}};
   return {{"small", counts[1]}, {"medium", counts[2]}, {"large", counts[3]}};
+}
+
+// Peak resident memory of the process so far.
+int64_t PeakMemoryBytes() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return int64_t{usage.ru_maxrss} * 1024;
 }
 
 std::string FileSafe(std::string name) {
   std::replace(name.begin(), name.end(), ' ', '-');
   return name;
-}
-
-void WritePlane(const image::DotPlanes& dots, int plane, const std::string& path) {
-  image::Image gray(dots.width, dots.height, image::ColourSpace::kGray);
-  for (int y = 0; y < dots.height; ++y) {
-    for (int x = 0; x < dots.width; ++x) {
-      const int code = dots.Code(plane, x, y);
-      // Paper white, dots dark: the larger the dot, the darker.
-      *gray.At(x, y) = static_cast<uint8_t>(dots.bits == 1 ? code : 3 - code);
-    }
-  }
-  if (dots.bits == 1) {
-    image::WritePbm(path, gray);
-  } else {
-    image::WritePgm(path, gray, 3);
-  }
 }
 
 }  // namespace
@@ -144,24 +148,26 @@ json PrintPage(const Profile& profile, const PrintSettings& settings, const std:
   const Clock::time_point started = Clock::now();
   json job;
   json& timings = job["timings_ms"];
-  image::Image picture;
+  std::unique_ptr<image::ImageSource> source;
   try {
-    picture = image::ReadImage(imagePath);
+    source = image::OpenImage(imagePath);
   } catch (const image::ImageError& e) {
     throw CommandError(e.what());
   }
-  timings["read"] = MillisecondsSince(started);
+  const double openMs = MillisecondsSince(started);
+  const image::ImageInfo& picture = source->info();
 
   const ChosenRow chosen = ChooseRow(profile, settings, picture.space);
   const scenario::ProfileRow& row = chosen.row;
   Clock::time_point step = Clock::now();
-  image::Image input;
+  std::unique_ptr<image::IccTransform> transform;
+  PageInput input;
   try {
-    input = EngineInput(picture, chosen, settings);
+    input = EngineInput(*source, chosen, settings, transform);
   } catch (const image::ImageError& e) {
     throw CommandError(e.what());
   }
-  timings["input_conversion"] = MillisecondsSince(step);
+  const double transformMs = MillisecondsSince(step);
 
   const int ppi = settings.pixelsPerInch;
   const int64_t dotsWide = std::max<int64_t>(1, int64_t{picture.width} * row.hRes / ppi);
@@ -172,7 +178,6 @@ json PrintPage(const Profile& profile, const PrintSettings& settings, const std:
   }
   const int width = static_cast<int>(dotsWide);
   const int height = static_cast<int>(dotsHigh);
-  progress.AddWork(height);
 
   scenario::ResourceStore store(profile.directory);
   store.SetCheck(
@@ -199,15 +204,60 @@ json PrintPage(const Profile& profile, const PrintSettings& settings, const std:
   std::unique_ptr<HalftoneInstance, HalftoneDeleter> halftone(setup.instance);
   timings["halftone_setup"] = MillisecondsSince(step);
 
+  image::PlaneLayout layout;
+  layout.width = width;
+  layout.planes = scenario::PlanesOf(chosen.mode);
+  layout.bits = row.bits;
+  // Four spare bytes per plane take the filler dot an odd band writes past its end.
+  layout.planeStride = layout.DotBytes() + 4;
+
   step = Clock::now();
-  // Modes 7 and 8 draw from a generator of the calling thread that starts
-  // at 1 in each new thread: a thread of the page's own gives every page
-  // the dots it gives alone, whatever ran before on the caller's thread.
+  std::filesystem::create_directories(outDir);
+  const std::vector<std::string> inks = InksOf(profile, row.engine);
+  const bool packed = settings.planeFiles != PlaneFiles::kViewable;
+  const bool viewable = settings.planeFiles != PlaneFiles::kPacked;
+  json planes = json::array();
+  std::vector<std::unique_ptr<image::PlaneWriter>> writers;
+  const int shrink =
+      (std::max(picture.width, picture.height) + kLargestPreview - 1) / kLargestPreview;
+  const int previewWidth = std::max(1, picture.width / shrink);
+  const int previewHeight = std::max(1, picture.height / shrink);
+  std::unique_ptr<image::PreviewBuilder> preview;
+  try {
+    for (int p = 0; p < layout.planes; ++p) {
+      const std::string ink =
+          p < static_cast<int>(inks.size()) ? inks[p] : "plane " + std::to_string(p);
+      const std::string stem = "plane" + std::to_string(p) + "-" + FileSafe(ink);
+      const std::string packedFile = packed ? stem + ".dots" : "";
+      const std::string viewableFile = viewable ? stem + (row.bits == 1 ? ".pbm" : ".pgm") : "";
+      writers.push_back(std::make_unique<image::PlaneWriter>(
+          layout, p, height, packed ? outDir + "/" + packedFile : "",
+          viewable ? outDir + "/" + viewableFile : ""));
+      json plane = {{"plane", p}, {"ink", ink}, {"file", packed ? packedFile : viewableFile}};
+      if (packed) plane["packed_file"] = packedFile;
+      if (viewable) plane["viewable_file"] = viewableFile;
+      planes.push_back(plane);
+    }
+    preview = std::make_unique<image::PreviewBuilder>(layout, height, ColoursOf(profile, inks),
+                                                      previewWidth, previewHeight);
+  } catch (const image::ImageError& e) {
+    throw CommandError(e.what());
+  }
+  const double openFilesMs = MillisecondsSince(step);
+
+  progress.AddWork(height);
   PageResult page;
-  std::thread pageThread([&] {
-    page = HalftonePage(halftone.get(), chosen.mode, row.bits, input, width, height, progress);
-  });
-  pageThread.join();
+  try {
+    page = HalftonePage(
+        halftone.get(), chosen.mode, layout, height, input,
+        [&](const uint8_t* rows, int count) {
+          for (const auto& writer : writers) writer->AddRows(rows, count);
+          preview->AddRows(rows, count);
+        },
+        progress);
+  } catch (const image::ImageError& e) {
+    throw CommandError(e.what());
+  }
   if (page.rc != RC_OK) {
     throw CommandError("Halftone returned " + std::string(scenario::ResultName(page.rc)) +
                        " for mode " + std::to_string(chosen.mode) + " at " + Resolution(row) +
@@ -215,39 +265,25 @@ json PrintPage(const Profile& profile, const PrintSettings& settings, const std:
                        std::to_string(page.failedRow + page.failedRows - 1) +
                        (page.rc == RC_UNSUPPORTED ? " (the engine does not serve this case)" : ""));
   }
-  const image::DotPlanes& dots = page.dots;
   const int32_t deleted = HalftoneDelete(halftone.release());
   if (deleted != RC_OK) ReportFailure("HalftoneDelete", deleted, -1, false, store);
-  timings["halftoning"] = MillisecondsSince(step);
 
   step = Clock::now();
-  std::filesystem::create_directories(outDir);
-  const std::vector<std::string> inks = InksOf(profile, row.engine);
-  json planes = json::array();
-  for (int p = 0; p < dots.planes; ++p) {
-    const std::string ink =
-        p < static_cast<int>(inks.size()) ? inks[p] : "plane " + std::to_string(p);
-    const std::string file =
-        "plane" + std::to_string(p) + "-" + FileSafe(ink) + (row.bits == 1 ? ".pbm" : ".pgm");
-    try {
-      WritePlane(dots, p, outDir + "/" + file);
-    } catch (const image::ImageError& e) {
-      throw CommandError(e.what());
-    }
-    planes.push_back(
-        {{"plane", p}, {"ink", ink}, {"file", file}, {"dot_counts", CountDots(dots, p)}});
-  }
-  const int shrink =
-      (std::max(picture.width, picture.height) + kLargestPreview - 1) / kLargestPreview;
-  const int previewWidth = std::max(1, picture.width / shrink);
-  const int previewHeight = std::max(1, picture.height / shrink);
   try {
-    image::WritePng(outDir + "/preview.png", image::MakePreview(dots, ColoursOf(profile, inks),
-                                                                previewWidth, previewHeight));
+    for (size_t p = 0; p < writers.size(); ++p) {
+      writers[p]->Finish();
+      planes[p]["dot_counts"] = DotCounts(writers[p]->counts(), row.bits);
+    }
+    image::WritePreviewPng(outDir + "/preview.png", preview->preview());
   } catch (const image::ImageError& e) {
     throw CommandError(e.what());
   }
-  timings["writing"] = MillisecondsSince(step);
+  const double closingMs = MillisecondsSince(step);
+  timings["read"] = openMs + page.times.readMs;
+  timings["input_conversion"] = transformMs + page.times.convertMs;
+  timings["halftoning"] = page.times.halftoneMs;
+  timings["writing"] = openFilesMs + page.times.writeMs + closingMs;
+  timings["banding_wall"] = page.times.wallMs;
 
   job["input"] = {
       {"file", imagePath},
@@ -281,16 +317,44 @@ json PrintPage(const Profile& profile, const PrintSettings& settings, const std:
                      {"pixels_per_inch", ppi},
                      {"inches_wide", static_cast<double>(width) / row.hRes},
                      {"inches_high", static_cast<double>(height) / row.vRes},
-                     {"plane_stride", dots.planeStride},
+                     {"plane_stride", layout.planeStride},
+                     {"dot_bytes", layout.DotBytes()},
                      {"band_rows", BandRows(chosen.mode)}};
   job["inks"] = inks;
   job["planes"] = planes;
   job["preview"] = {{"file", "preview.png"}, {"width", previewWidth}, {"height", previewHeight}};
-  timings["total"] = MillisecondsSince(started);
+  const double total = MillisecondsSince(started);
+  timings["total"] = total;
+  json& shares = job["timing_shares"];
+  for (const char* stage :
+       {"read", "input_conversion", "colour_table", "halftone_setup", "halftoning", "writing"}) {
+    shares[stage] = total > 0 ? timings[stage].get<double>() / total : 0.0;
+  }
+  job["peak_memory_bytes"] = PeakMemoryBytes();
   std::ofstream out(outDir + "/job.json");
   out << job.dump(2) << "\n";
   if (!out) throw CommandError(outDir + "/job.json: cannot write");
   return job;
+}
+
+std::string StageSummary(const json& job) {
+  const json& timings = job.at("timings_ms");
+  const json& shares = job.at("timing_shares");
+  std::string line = job.at("input").at("file").get<std::string>() + ":";
+  const char* separator = " ";
+  for (const char* stage :
+       {"read", "input_conversion", "colour_table", "halftone_setup", "halftoning", "writing"}) {
+    char part[96];
+    std::snprintf(part, sizeof part, "%s%s %.0f ms (%.0f %%)", separator, stage,
+                  timings.at(stage).get<double>(), 100 * shares.at(stage).get<double>());
+    line += part;
+    separator = ", ";
+  }
+  char end[96];
+  std::snprintf(end, sizeof end, "; wall %.0f ms; peak memory %.1f MB",
+                timings.at("total").get<double>(),
+                job.at("peak_memory_bytes").get<double>() / (1024 * 1024));
+  return line + end;
 }
 
 }  // namespace pzn::cli

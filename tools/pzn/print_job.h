@@ -1,6 +1,6 @@
 // `pzn print`: one image through the colour-conversion and halftone
-// sequences of a profile row, band by band, into viewable planes, a
-// preview and a job description.
+// sequences of a profile row, band by band, into plane files, a preview
+// and a job description.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -13,6 +13,10 @@
 
 namespace pzn::cli {
 
+// Which files each ink plane gets: the packed rows as the library wrote
+// them, the viewable PGM (two bits) or PBM (one bit), or both.
+enum class PlaneFiles { kPacked, kViewable, kBoth };
+
 struct PrintSettings {
   std::string engine = "auto";  // auto, photo, cmyk, gray (or gray1, gray2)
   std::string media;            // empty: the first the engine offers
@@ -23,6 +27,7 @@ struct PrintSettings {
   std::vector<int> inkIds;  // identification numbers of the installed inks
   std::string inputIcc;
   std::string outputIcc;
+  PlaneFiles planeFiles = PlaneFiles::kPacked;
 };
 
 struct ChosenRow {
@@ -34,10 +39,14 @@ struct ChosenRow {
 ChosenRow ChooseRow(const Profile& profile, const PrintSettings& settings,
                     image::ColourSpace space);
 
-// Writes job.json, one file per ink plane and preview.png into outDir and
-// returns the job description. Throws CommandError.
+// Writes job.json, the files of every ink plane and preview.png into
+// outDir and returns the job description. Throws CommandError.
 nlohmann::json PrintPage(const Profile& profile, const PrintSettings& settings,
                          const std::string& imagePath, const std::string& outDir,
                          Progress& progress);
+
+// One line per page for the terminal: the time and share of the wall
+// time of every stage, and the process's peak memory.
+std::string StageSummary(const nlohmann::json& job);
 
 }  // namespace pzn::cli
