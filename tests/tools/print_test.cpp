@@ -83,7 +83,9 @@ std::vector<int> ViewableCodes(const std::vector<uint8_t>& file, const nlohmann:
       codes.push_back(bitmap ? (row[x / 8] >> (7 - x % 8)) & 1 : 3 - row[x]);
     }
     // Bits past a bitmap row's last dot are 0.
-    if (bitmap && width % 8 != 0) EXPECT_EQ(row[rowBytes - 1] & (0xFF >> (width % 8)), 0);
+    if (bitmap && width % 8 != 0) {
+      EXPECT_EQ(row[rowBytes - 1] & (0xFF >> (width % 8)), 0);
+    }
   }
   return codes;
 }
