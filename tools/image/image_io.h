@@ -1,4 +1,4 @@
-// Reading PNG, TIFF and PNM images and writing PNG previews and PNM planes.
+// Reading whole images and writing PNG previews, PNM planes, TIFF and JPEG.
 #pragma once
 
 #include <string>
@@ -7,15 +7,9 @@
 
 namespace pzn::image {
 
-// Picks the reader by the file's first bytes. Throws ImageError.
+// The whole image OpenImage (image_source.h) reads, within the limit for
+// images held whole. Throws ImageError.
 Image ReadImage(const std::string& path);
-
-Image ReadPng(const std::string& path);
-// Gray, RGB and CMYK (separated) TIFF, 8 bits per sample.
-Image ReadTiff(const std::string& path);
-// Binary bitmaps (P4, set bits black), gray (P5) and colour (P6) maps with
-// a maximum value up to 255.
-Image ReadPnm(const std::string& path);
 
 // Gray or RGB images.
 void WritePng(const std::string& path, const Image& image);
@@ -25,6 +19,8 @@ void WriteTiff(const std::string& path, const Image& image);
 void WritePnm(const std::string& path, const Image& image);
 // A gray map whose samples run from 0 (black) to maxValue (white).
 void WritePgm(const std::string& path, const Image& gray, int maxValue);
+// Gray or RGB, baseline, quality 1 to 100.
+void WriteJpeg(const std::string& path, const Image& image, int quality = 90);
 // A bitmap from a gray image: a non-zero sample is a black bit.
 void WritePbm(const std::string& path, const Image& marks);
 

@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "image/image_io.h"
+#include "image/reader_support.h"
 
 namespace pzn::image {
 namespace {
@@ -26,63 +27,92 @@ int HeaderNumber(std::istream& in, const std::string& path, const char* what) {
   return static_cast<int>(value);
 }
 
-// A bitmap's set bits are black.
-Image ReadBitmap(std::istream& in, const std::string& path, int width, int height) {
-  if (width == 0 || height == 0 || width > 65536 || height > 65536) {
-    throw ImageError(path + ": PBM size is not supported");
-  }
-  Image image(width, height, ColourSpace::kGray);
-  std::vector<char> row(static_cast<size_t>(width + 7) / 8);
-  for (int y = 0; y < height; ++y) {
-    in.read(row.data(), static_cast<std::streamsize>(row.size()));
-    if (in.gcount() != static_cast<std::streamsize>(row.size())) {
-      throw ImageError(path + ": PBM data ends in row " + std::to_string(y));
-    }
-    for (int x = 0; x < width; ++x) {
-      *image.At(x, y) = (row[x / 8] & (0x80 >> (x % 8))) != 0 ? 0 : 255;
-    }
-  }
-  return image;
-}
-
 void WriteOrThrow(std::ofstream& out, const std::string& path) {
   if (!out) throw ImageError(path + ": cannot write");
 }
 
+// Reads binary bitmaps (P4, set bits black), gray (P5) and colour (P6)
+// maps, one or two bytes per sample, row by row.
+class PnmSource final : public ImageSource {
+ public:
+  explicit PnmSource(const std::string& path) : path_(path) {}
+
+  void Open() {
+    in_.open(path_, std::ios::binary);
+    if (!in_) throw ImageError(path_ + ": cannot open");
+    char p = 0;
+    in_.get(p).get(kind_);
+    if (p != 'P' || (kind_ != '4' && kind_ != '5' && kind_ != '6')) {
+      throw ImageError(path_ +
+                       ": only binary bitmaps (P4), gray (P5) and colour (P6) PNM images are "
+                       "supported");
+    }
+    const int width = HeaderNumber(in_, path_, "width");
+    const int height = HeaderNumber(in_, path_, "height");
+    if (kind_ != '4') {
+      maxValue_ = HeaderNumber(in_, path_, "maximum value");
+      if (maxValue_ < 1 || maxValue_ > 65535) {
+        throw ImageError(path_ + ": PNM maximum value " + std::to_string(maxValue_) +
+                         "; 1 to 65535 are supported");
+      }
+    }
+    CheckImageSize(path_, "PNM", static_cast<uint64_t>(width), static_cast<uint64_t>(height));
+    info_.width = width;
+    info_.height = height;
+    info_.space = kind_ == '6' ? ColourSpace::kRgb : ColourSpace::kGray;
+    const size_t sampleBytes = maxValue_ > 255 ? 2 : 1;
+    storedRowBytes_ = kind_ == '4'
+                          ? (static_cast<size_t>(width) + 7) / 8
+                          : static_cast<size_t>(width) * ChannelsOf(info_.space) * sampleBytes;
+    CheckAgainstFileSize(path_, "PNM", storedRowBytes_ * static_cast<size_t>(height), 1);
+    row_.resize(storedRowBytes_);
+  }
+
+  void ReadRows(uint8_t* rows, int rowCount) override {
+    if (rowCount < 0 || rowCount > info_.height - nextRow_) {
+      throw ImageError(path_ + ": more rows asked than the image has");
+    }
+    const size_t samples = static_cast<size_t>(info_.width) * ChannelsOf(info_.space);
+    for (int r = 0; r < rowCount; ++r, ++nextRow_) {
+      in_.read(reinterpret_cast<char*>(row_.data()), static_cast<std::streamsize>(row_.size()));
+      if (in_.gcount() != static_cast<std::streamsize>(row_.size())) {
+        throw ImageError(path_ + ": PNM data ends in row " + std::to_string(nextRow_));
+      }
+      uint8_t* out = rows + samples * r;
+      if (kind_ == '4') {
+        for (int x = 0; x < info_.width; ++x) {
+          out[x] = (row_[x / 8] & (0x80 >> (x % 8))) != 0 ? 0 : 255;
+        }
+      } else if (maxValue_ > 255) {
+        for (size_t i = 0; i < samples; ++i) {
+          const uint32_t value = std::min<uint32_t>(row_[2 * i] << 8 | row_[2 * i + 1], maxValue_);
+          out[i] = static_cast<uint8_t>((value * 255 + maxValue_ / 2) / maxValue_);
+        }
+      } else {
+        for (size_t i = 0; i < samples; ++i) {
+          const uint32_t value = std::min<uint32_t>(row_[i], maxValue_);
+          out[i] = static_cast<uint8_t>((value * 255 + maxValue_ / 2) / maxValue_);
+        }
+      }
+    }
+  }
+
+ private:
+  std::string path_;
+  std::ifstream in_;
+  char kind_ = 0;
+  uint32_t maxValue_ = 255;
+  size_t storedRowBytes_ = 0;
+  int nextRow_ = 0;
+  std::vector<uint8_t> row_;
+};
+
 }  // namespace
 
-Image ReadPnm(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ImageError(path + ": cannot open");
-  char p = 0;
-  char kind = 0;
-  in.get(p).get(kind);
-  if (p != 'P' || (kind != '4' && kind != '5' && kind != '6')) {
-    throw ImageError(
-        path + ": only binary bitmaps (P4), gray (P5) and colour (P6) PNM images are supported");
-  }
-  const int width = HeaderNumber(in, path, "width");
-  const int height = HeaderNumber(in, path, "height");
-  if (kind == '4') return ReadBitmap(in, path, width, height);
-  const int maxValue = HeaderNumber(in, path, "maximum value");
-  if (width == 0 || height == 0 || width > 65536 || height > 65536) {
-    throw ImageError(path + ": PNM size is not supported");
-  }
-  if (maxValue < 1 || maxValue > 255) {
-    throw ImageError(path + ": PNM maximum value " + std::to_string(maxValue) +
-                     "; 8 bits per sample are supported");
-  }
-  Image image(width, height, kind == '5' ? ColourSpace::kGray : ColourSpace::kRgb);
-  in.read(reinterpret_cast<char*>(image.pixels.data()),
-          static_cast<std::streamsize>(image.pixels.size()));
-  if (in.gcount() != static_cast<std::streamsize>(image.pixels.size())) {
-    throw ImageError(path + ": PNM data ends after " + std::to_string(in.gcount()) + " of " +
-                     std::to_string(image.pixels.size()) + " bytes");
-  }
-  if (maxValue != 255) {
-    for (uint8_t& v : image.pixels) v = static_cast<uint8_t>((v * 255 + maxValue / 2) / maxValue);
-  }
-  return image;
+std::unique_ptr<ImageSource> OpenPnm(const std::string& path) {
+  auto pnm = std::make_unique<PnmSource>(path);
+  pnm->Open();
+  return pnm;
 }
 
 void WritePnm(const std::string& path, const Image& image) {
