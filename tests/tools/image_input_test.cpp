@@ -12,6 +12,7 @@
 #include <tiffio.h>
 #include <zlib.h>
 
+#include "image/embedded_profile.h"
 #include "image/image_io.h"
 #include "image/image_source.h"
 #include "tool_runner.h"
@@ -425,6 +426,65 @@ TEST_F(ImageInput, EmbeddedProfilesAreHandedOn) {
     EXPECT_EQ(image::OpenImage(path)->info().iccProfile, profile);
   }
   EXPECT_TRUE(image::OpenImage(plain)->info().iccProfile.empty());
+}
+
+// Gray with a linear tone curve.
+std::vector<uint8_t> LinearGrayProfile() {
+  cmsToneCurve* linear = cmsBuildGamma(nullptr, 1.0);
+  cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), linear);
+  cmsFreeToneCurve(linear);
+  return ProfileBytes(profile);
+}
+
+TEST_F(ImageInput, EmbeddedProfilesConvertIntoTheBuiltInSpace) {
+  // Sample 128 of a linear profile is 128 / 255 = 0.502 of full light. In
+  // sRGB that is 1.055 x 0.502^(1 / 2.4) - 0.055 = 0.737, sample 188; in
+  // the built-in gray of gamma 2.2, 0.502^(1 / 2.2) = 0.731, sample 186.
+  struct Case {
+    const char* name;
+    int colourType;
+    int channels;
+    std::vector<uint8_t> profile;
+    int expected;
+  };
+  const Case cases[] = {
+      {"linear-rgb.png", PNG_COLOR_TYPE_RGB, 3, LinearRgbProfile(), 188},
+      {"linear-gray.png", PNG_COLOR_TYPE_GRAY, 1, LinearGrayProfile(), 186},
+      {"plain.png", PNG_COLOR_TYPE_RGB, 3, {}, 128},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path(c.name).string();
+    Raster raster{2, 2, c.channels, 8, std::vector<uint16_t>(4 * c.channels, 128)};
+    WritePngFile(path, raster, c.colourType, false, c.profile);
+    std::unique_ptr<image::ImageSource> source =
+        image::InBuiltInSpace(image::OpenImage(path), path);
+    EXPECT_TRUE(source->info().iccProfile.empty());
+    std::vector<uint8_t> rows(4 * c.channels);
+    source->ReadRows(rows.data(), 2);
+    for (uint8_t sample : rows) EXPECT_NEAR(sample, c.expected, 1);
+  }
+}
+
+TEST_F(ImageInput, PrintHonoursAnEmbeddedProfile) {
+  // The same samples are lighter under a linear profile, so fewer dots.
+  auto totalDots = [this](const std::string& name, const std::vector<uint8_t>& profile) {
+    const std::string path = Path(name + ".png").string();
+    Raster raster{48, 48, 1, 8, std::vector<uint16_t>(48 * 48, 128)};
+    WritePngFile(path, raster, PNG_COLOR_TYPE_GRAY, false, profile);
+    const ToolResult r = Run({"print", path, "-o", Path(name).string()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    int64_t dots = 0;
+    const nlohmann::json job = ReadJson(Path(name) / "job.json");
+    for (const auto& plane : job["planes"]) {
+      for (const auto& [size, count] : plane["dot_counts"].items()) dots += count.get<int64_t>();
+    }
+    return dots;
+  };
+  const int64_t plain = totalDots("plain", {});
+  const int64_t linear = totalDots("linear", LinearGrayProfile());
+  EXPECT_GT(plain, 0);
+  EXPECT_LT(linear, plain * 3 / 4);
 }
 
 TEST_F(ImageInput, TruncatedFilesSayTheyAreTruncated) {

@@ -5,12 +5,7 @@
 namespace pzn::image {
 namespace {
 
-cmsHPROFILE OpenProfile(const std::string& path, ColourSpace space) {
-  if (!path.empty()) {
-    cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
-    if (profile == nullptr) throw ImageError(path + ": not a readable ICC profile");
-    return profile;
-  }
+cmsHPROFILE BuiltInProfile(ColourSpace space) {
   if (space == ColourSpace::kGray) {
     cmsToneCurve* gamma = cmsBuildGamma(nullptr, 2.2);
     cmsHPROFILE profile = cmsCreateGrayProfile(cmsD50_xyY(), gamma);
@@ -18,6 +13,22 @@ cmsHPROFILE OpenProfile(const std::string& path, ColourSpace space) {
     return profile;
   }
   return cmsCreate_sRGBProfile();
+}
+
+cmsHPROFILE OpenProfile(const std::string& path, ColourSpace space) {
+  if (path.empty()) return BuiltInProfile(space);
+  cmsHPROFILE profile = cmsOpenProfileFromFile(path.c_str(), "r");
+  if (profile == nullptr) throw ImageError(path + ": not a readable ICC profile");
+  return profile;
+}
+
+cmsHPROFILE ProfileFromBytes(const std::vector<uint8_t>& bytes, const std::string& sourceName,
+                             ColourSpace space) {
+  if (bytes.empty()) return BuiltInProfile(space);
+  cmsHPROFILE profile =
+      cmsOpenProfileFromMem(bytes.data(), static_cast<cmsUInt32Number>(bytes.size()));
+  if (profile == nullptr) throw ImageError(sourceName + ": embedded ICC profile is not readable");
+  return profile;
 }
 
 cmsUInt32Number FormatOf(ColourSpace space) {
@@ -64,15 +75,47 @@ IccTransform::IccTransform(const std::string& inputProfile, const std::string& o
     cmsCloseProfile(in);
     throw ImageError(outputProfile + ": not a readable ICC profile");
   }
+  Build(in, inputProfile.empty() ? std::string("input profile") : inputProfile, out, outputProfile,
+        source, ColourSpace::kCmyk);
+}
+
+IccTransform::IccTransform(const std::vector<uint8_t>& inputProfile, const std::string& sourceName,
+                           const std::string& outputProfile, ColourSpace source) {
+  if (outputProfile.empty()) throw ImageError("an output ICC profile (CMYK) is needed");
+  cmsHPROFILE in = ProfileFromBytes(inputProfile, sourceName, source);
+  cmsHPROFILE out = cmsOpenProfileFromFile(outputProfile.c_str(), "r");
+  if (out == nullptr) {
+    cmsCloseProfile(in);
+    throw ImageError(outputProfile + ": not a readable ICC profile");
+  }
+  Build(in, sourceName + ": embedded ICC profile", out, outputProfile, source, ColourSpace::kCmyk);
+}
+
+std::unique_ptr<IccTransform> IccTransform::ToBuiltInSpace(const std::vector<uint8_t>& inputProfile,
+                                                           const std::string& sourceName,
+                                                           ColourSpace source) {
+  if (source == ColourSpace::kCmyk || inputProfile.empty()) return nullptr;
+  std::unique_ptr<IccTransform> transform(new IccTransform());
+  cmsHPROFILE in = ProfileFromBytes(inputProfile, sourceName, source);
+  transform->Build(in, sourceName + ": embedded ICC profile", BuiltInProfile(source),
+                   "built-in profile", source, source);
+  return transform;
+}
+
+void IccTransform::Build(void* input, const std::string& inputName, void* output,
+                         const std::string& outputName, ColourSpace source, ColourSpace target) {
+  cmsHPROFILE in = input;
+  cmsHPROFILE out = output;
   std::string fault;
   if (cmsGetColorSpace(in) != SignatureOf(source)) {
-    fault = (inputProfile.empty() ? std::string("input profile") : inputProfile) +
-            ": does not describe " + NameOf(source) + " images";
-  } else if (cmsGetColorSpace(out) != cmsSigCmykData) {
-    fault = outputProfile + ": not a CMYK profile";
+    fault = inputName + ": does not describe " + NameOf(source) + " images";
+  } else if (cmsGetColorSpace(out) != SignatureOf(target)) {
+    fault = outputName + ": not a " + (target == ColourSpace::kCmyk ? "CMYK" : NameOf(target)) +
+            " profile";
   } else {
-    transform_ = cmsCreateTransform(in, FormatOf(source), out, TYPE_CMYK_8, INTENT_PERCEPTUAL, 0);
-    if (transform_ == nullptr) fault = outputProfile + ": LittleCMS cannot build the transform";
+    transform_ =
+        cmsCreateTransform(in, FormatOf(source), out, FormatOf(target), INTENT_PERCEPTUAL, 0);
+    if (transform_ == nullptr) fault = outputName + ": LittleCMS cannot build the transform";
   }
   cmsCloseProfile(in);
   cmsCloseProfile(out);
@@ -83,8 +126,8 @@ IccTransform::~IccTransform() {
   if (transform_ != nullptr) cmsDeleteTransform(transform_);
 }
 
-void IccTransform::Apply(const uint8_t* source, uint8_t* cmyk, int count) const {
-  cmsDoTransform(transform_, source, cmyk, static_cast<cmsUInt32Number>(count));
+void IccTransform::Apply(const uint8_t* source, uint8_t* out, int count) const {
+  cmsDoTransform(transform_, source, out, static_cast<cmsUInt32Number>(count));
 }
 
 void ToInkInputs(const uint8_t* source, ColourSpace space, int count, const IccTransform* transform,

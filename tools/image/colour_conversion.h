@@ -17,25 +17,43 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "image/image.h"
 
 namespace pzn::image {
 
-// A LittleCMS transform from an image's colour space to CMYK.
+// A LittleCMS transform from an image's colour space to CMYK, or from an
+// embedded profile to the built-in space of the same kind.
 class IccTransform {
  public:
   // inputProfile may be empty: sRGB, or the built-in gray or CMYK spaces.
   // Throws ImageError when a profile cannot be read or does not fit.
   IccTransform(const std::string& inputProfile, const std::string& outputProfile,
                ColourSpace source);
+  // The same with the input profile's bytes (an image's embedded profile;
+  // empty for the built-in space); sourceName names the image in errors.
+  IccTransform(const std::vector<uint8_t>& inputProfile, const std::string& sourceName,
+               const std::string& outputProfile, ColourSpace source);
+  // From an embedded gray or RGB profile to the built-in gray or sRGB
+  // space, which the conversions without an output profile assume; null
+  // for CMYK, which has no built-in space and goes in as it is.
+  static std::unique_ptr<IccTransform> ToBuiltInSpace(const std::vector<uint8_t>& inputProfile,
+                                                      const std::string& sourceName,
+                                                      ColourSpace source);
   ~IccTransform();
   IccTransform(const IccTransform&) = delete;
   IccTransform& operator=(const IccTransform&) = delete;
-  // Converts count pixels of the source space into CMYK (0 = no ink).
-  void Apply(const uint8_t* source, uint8_t* cmyk, int count) const;
+  // Converts count pixels of the source space into the output space: CMYK
+  // (0 = no ink), or the built-in space of the source's kind.
+  void Apply(const uint8_t* source, uint8_t* out, int count) const;
 
  private:
+  IccTransform() = default;
+  // Makes the transform and closes both profiles; a fault is thrown.
+  void Build(void* input, const std::string& inputName, void* output, const std::string& outputName,
+             ColourSpace source, ColourSpace target);
+
   void* transform_ = nullptr;
 };
 

@@ -11,6 +11,7 @@
 
 #include "image/colour_conversion.h"
 #include "image/dot_planes.h"
+#include "image/embedded_profile.h"
 #include "image/image_source.h"
 #include "image/plane_writer.h"
 #include "image/preview.h"
@@ -47,8 +48,8 @@ std::string Resolution(const scenario::ProfileRow& row) {
 // The conversion of image rows into the engine's input pixels: 4 bytes
 // for the colour engines, 1 for the single-ink ones. transform holds the
 // ICC transform when there is one.
-PageInput EngineInput(image::ImageSource& source, const ChosenRow& chosen,
-                      const PrintSettings& settings,
+PageInput EngineInput(image::ImageSource& source, const std::string& imagePath,
+                      const ChosenRow& chosen, const PrintSettings& settings,
                       std::unique_ptr<image::IccTransform>& transform) {
   const bool icc = !settings.inputIcc.empty() || !settings.outputIcc.empty();
   const image::ImageInfo& info = source.info();
@@ -57,7 +58,11 @@ PageInput EngineInput(image::ImageSource& source, const ChosenRow& chosen,
   PageInput input;
   input.image = &source;
   if (chosen.row.engine == "photo") {
-    if (icc) {
+    if (icc && settings.inputIcc.empty() && !info.iccProfile.empty()) {
+      // The image's embedded profile stands in for --input-icc.
+      transform = std::make_unique<image::IccTransform>(info.iccProfile, imagePath,
+                                                        settings.outputIcc, space);
+    } else if (icc) {
       transform =
           std::make_unique<image::IccTransform>(settings.inputIcc, settings.outputIcc, space);
     }
@@ -151,6 +156,10 @@ json PrintPage(const Profile& profile, const PrintSettings& settings, const std:
   std::unique_ptr<image::ImageSource> source;
   try {
     source = image::OpenImage(imagePath);
+    // Without profiles the conversions assume sRGB (or gray of gamma 2.2).
+    if (settings.inputIcc.empty() && settings.outputIcc.empty()) {
+      source = image::InBuiltInSpace(std::move(source), imagePath);
+    }
   } catch (const image::ImageError& e) {
     throw CommandError(e.what());
   }
@@ -163,7 +172,7 @@ json PrintPage(const Profile& profile, const PrintSettings& settings, const std:
   std::unique_ptr<image::IccTransform> transform;
   PageInput input;
   try {
-    input = EngineInput(*source, chosen, settings, transform);
+    input = EngineInput(*source, imagePath, chosen, settings, transform);
   } catch (const image::ImageError& e) {
     throw CommandError(e.what());
   }
