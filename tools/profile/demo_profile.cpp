@@ -58,32 +58,39 @@ int Position(const std::vector<std::string>& list, const std::string& name, cons
   throw std::invalid_argument(std::string("\"") + name + "\" is not in list " + what);
 }
 
-ColourGrid MakeGrid(const json& table) {
-  const std::string kind = table.at("grid");
-  const int nodes = table.value("nodes", 17);
-  if (kind == "four-input-seven-ink") return FourInputSevenInkGrid(nodes);
-  if (kind == "rgb-to-cmyk") return RgbToCmykGrid(nodes);
-  if (kind == "gray-diagonal") return GrayDiagonalGrid(nodes);
-  if (kind == "ink-axis") return InkAxisGrid(nodes, table.value("duty_at_0", 350));
-  throw std::invalid_argument("unknown grid \"" + kind + "\"");
+// The separation model of an ink set from the profile's ink colours and
+// its separation block.
+SeparationModel ModelFor(const json& d, InkSet set) {
+  static const char* const kSevenInks[] = {"cyan",   "light cyan", "magenta",    "light magenta",
+                                           "yellow", "black",      "light black"};
+  static const char* const kFourInks[] = {"cyan", "magenta", "yellow", "black"};
+  SeparationModel model;
+  model.set = set;
+  const json& colours = d.at("ink_colours");
+  if (set == InkSet::kSevenInk) {
+    for (const char* ink : kSevenInks) model.inks.push_back(colours.at(ink).get<Rgb>());
+  } else {
+    for (const char* ink : kFourInks) model.inks.push_back(colours.at(ink).get<Rgb>());
+  }
+  const json& separation = d.at("separation");
+  model.inkLimit = (separation.at("ink_limit_percent").get<double>() -
+                    separation.at("ink_limit_headroom_percent").get<double>()) /
+                   100.0;
+  return model;
 }
 
-// Curves for the four-input table ("egry"), in 12-bit values at 17 levels.
-// The block error-diffusion engines lay them over the resampled nodes whose
-// first input is 0 and whose other three inputs equal the entry level, so
-// they carry the ink amounts of exactly those inputs: full cyan with an
-// equal amount of magenta, yellow and black.
-GrayCurves EdgeCurves() {
-  GrayCurves c;
-  c.valueBits = 12;
-  c.channels = kTableChannels;
-  for (int e = 0; e < 17; ++e) {
-    const int level = e * 255 / 16;
-    c.entryLevels.push_back(static_cast<uint8_t>(level));
-    const InkAmounts inks = SevenInks(255, 255 - level, 255 - level, 255 - level);
-    for (uint8_t v : inks) c.values.push_back(static_cast<uint16_t>(v * 16));
+ColourGrid MakeGrid(const json& d, const json& table) {
+  const std::string kind = table.at("grid");
+  const int nodes = table.value("nodes", 17);
+  if (kind == "four-input-seven-ink") {
+    return FourInputSevenInkGrid(nodes, ModelFor(d, InkSet::kSevenInk));
   }
-  return c;
+  if (kind == "rgb-to-cmyk") return RgbToCmykGrid(nodes, ModelFor(d, InkSet::kFourInk));
+  if (kind == "gray-diagonal") {
+    return GrayDiagonalGrid(nodes, d.at("ink_colours").at("black").get<Rgb>());
+  }
+  if (kind == "ink-axis") return InkAxisGrid(nodes, table.value("duty_at_0", 350));
+  throw std::invalid_argument("unknown grid \"" + kind + "\"");
 }
 
 // Ranks of a blue-noise matrix, scaled to what the engine reads: ranks for
@@ -179,10 +186,16 @@ BuiltProfile BuildProfile(const json& d) {
     }
     manifest["engines"][name] = {{"block", base}, {"inks", inks}};
     const json& table = e.at("table");
-    ColourGrid grid = MakeGrid(table);
+    ColourGrid grid = MakeGrid(d, table);
     const bool chunked = table.at("format") == "chunked";
     if (chunked) {
-      const GrayCurves curves = EdgeCurves();
+      // The block error-diffusion engines lay these curves over the
+      // resampled nodes whose first input is 0 and whose other three
+      // inputs equal the entry level, so they carry the separations of
+      // exactly those inputs.
+      const GrayCurves curves = table.value("gray_curves", false)
+                                    ? FourInputEdgeCurves(ModelFor(d, InkSet::kSevenInk))
+                                    : GrayCurves{};
       add(base + kColourTable,
           ChunkedTable(grid, table.value("gray_curves", false) ? &curves : nullptr),
           "colour table (chunked)");
@@ -216,7 +229,8 @@ BuiltProfile BuildProfile(const json& d) {
     if (e.contains("split"))
       add(base + kSplitTable, SplitTableFor(e.at("split")), "dot-split table");
     if (e.value("optional_table", false)) {
-      add(base + kOptionalTable, OptionalTable(RgbToCmykGrid(9)), "optional table");
+      add(base + kOptionalTable, OptionalTable(RgbToCmykGrid(9, ModelFor(d, InkSet::kFourInk))),
+          "optional table");
     }
     if (e.value("gamma", false)) add(base + kGamma, GammaResource(), "gamma resource");
   }

@@ -6,60 +6,20 @@
 namespace pzn::profile {
 namespace {
 
-double Clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-
-double Smoothstep(double edge0, double edge1, double x) {
-  const double t = Clamp01((x - edge0) / (edge1 - edge0));
-  return t * t * (3.0 - 2.0 * t);
-}
-
 uint8_t ToByte(double v) { return static_cast<uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); }
-
-// Splits one colour amount (0 ... 1) between a dark and a light ink: the
-// light ink carries the highlights and hands over to the dark ink in the
-// mid-tones, keeping the total density monotone.
-void SplitDarkLight(double amount, double* dark, double* light) {
-  constexpr double kLightStrength = 0.33;  // a light dot is worth a third
-  const double handOver = Smoothstep(0.25, 0.75, amount);
-  *dark = amount * handOver;
-  *light = std::min(1.0, (amount - *dark) / kLightStrength);
-}
 
 }  // namespace
 
 std::vector<uint8_t> SevenInkCodes() { return {1, 17, 2, 18, 3, 0, 16, 255}; }
 
-InkAmounts SevenInks(double c, double m, double y, double k) {
-  c /= 255.0;
-  m /= 255.0;
-  y /= 255.0;
-  k /= 255.0;
-  // Gray component replacement: black grows with the common part of C, M
-  // and Y and reaches full strength at paper black; C, M and Y give up 70
-  // percent of what black takes over, so that the shadows stay rich but the
-  // total ink stays near three full layers.
-  const double gray = std::min({c, m, y});
-  const double generated = gray * Smoothstep(0.25, 1.0, gray);
-  const double black = std::min(1.0, k + generated * (1.0 - k));
-  const double replaced = 0.7 * generated;
-  c -= replaced;
-  m -= replaced;
-  y -= replaced;
+InkAmounts TableBytes(const Separation& separation) {
   InkAmounts out{};
-  double dark;
-  double light;
-  SplitDarkLight(c, &dark, &light);
-  out[0] = ToByte(255.0 * dark);
-  out[1] = ToByte(255.0 * light);
-  SplitDarkLight(m, &dark, &light);
-  out[2] = ToByte(255.0 * dark);
-  out[3] = ToByte(255.0 * light);
-  out[4] = ToByte(255.0 * y);
-  SplitDarkLight(black, &dark, &light);
-  out[5] = ToByte(255.0 * dark);
-  out[6] = ToByte(255.0 * light);
-  out[7] = 0;
+  for (int i = 0; i < separation.inks; ++i) out[i] = ToByte(255.0 * separation.coverage[i]);
   return out;
+}
+
+Separation FourInputSeparation(const SeparationModel& model, int a, int b, int c, int d) {
+  return WithBlackInput(model, Separate(model, {a / 255.0, b / 255.0, c / 255.0}), 1.0 - d / 255.0);
 }
 
 std::vector<uint8_t> EvenNodes(int count) {
@@ -69,7 +29,7 @@ std::vector<uint8_t> EvenNodes(int count) {
   return nodes;
 }
 
-ColourGrid FourInputSevenInkGrid(int nodes) {
+ColourGrid FourInputSevenInkGrid(int nodes, const SeparationModel& model) {
   ColourGrid g;
   g.inputs = 4;
   for (auto& n : g.nodes) n = EvenNodes(nodes);
@@ -82,16 +42,65 @@ ColourGrid FourInputSevenInkGrid(int nodes) {
   const auto& v = g.nodes[0];
   for (int a = 0; a < nodes; ++a)
     for (int b = 0; b < nodes; ++b)
-      for (int c = 0; c < nodes; ++c)
+      for (int c = 0; c < nodes; ++c) {
+        const Separation colour = Separate(model, {v[a] / 255.0, v[b] / 255.0, v[c] / 255.0});
         for (int d = 0; d < nodes; ++d) {
-          const InkAmounts inks = SevenInks(255 - v[a], 255 - v[b], 255 - v[c], 255 - v[d]);
+          const InkAmounts inks = TableBytes(WithBlackInput(model, colour, 1.0 - v[d] / 255.0));
           g.data.insert(g.data.end(), inks.begin(), inks.end());
         }
-  for (int d = 0; d < nodes; ++d) g.blackCurve.push_back(SevenInks(0, 0, 0, 255 - v[d])[5]);
+      }
+  // The black channel of the nodes (0, 0, 0, d).
+  for (int d = 0; d < nodes; ++d) g.blackCurve.push_back(g.data[d * g.outChannels + 5]);
   return g;
 }
 
-ColourGrid RgbToCmykGrid(int nodes) {
+GrayCurves FourInputEdgeCurves(const SeparationModel& model) {
+  GrayCurves c;
+  c.valueBits = 12;
+  c.channels = kTableChannels;
+  for (int e = 0; e < 17; ++e) {
+    const int level = e * 255 / 16;
+    c.entryLevels.push_back(static_cast<uint8_t>(level));
+    const Separation s = FourInputSeparation(model, 0, level, level, level);
+    for (int ch = 0; ch < kTableChannels; ++ch) {
+      const double coverage = ch < s.inks ? s.coverage[ch] : 0.0;
+      c.values.push_back(static_cast<uint16_t>(std::lround(coverage * 255.0 * 16.0)));
+    }
+  }
+  return c;
+}
+
+double PairedRowCoverage(int level) {
+  const auto sizes = DotSizesForLevel(level);
+  const double share[4] = {1.0 - (sizes[0] + sizes[1] + sizes[2]) / 255.0, sizes[0] / 255.0,
+                           sizes[1] / 255.0, sizes[2] / 255.0};
+  double covered = 0;
+  for (int first = 0; first < 4; ++first) {
+    for (int second = 0; second < 4; ++second)
+      covered += share[first] * share[second] * ((first | second) / 3.0);
+  }
+  return covered;
+}
+
+namespace {
+
+// The level whose paired-row coverage is the wanted coverage; levels past
+// a fall of the curve are never chosen, so the result rises with coverage.
+double PairedRowLevel(double coverage) {
+  double reached = 0;
+  for (int level = 1; level <= 255; ++level) {
+    const double below = reached;
+    reached = std::max(reached, PairedRowCoverage(level));
+    if (reached >= coverage) {
+      return reached > below ? level - 1 + (coverage - below) / (reached - below) : level;
+    }
+  }
+  return 255;
+}
+
+}  // namespace
+
+ColourGrid RgbToCmykGrid(int nodes, const SeparationModel& model) {
   ColourGrid g;
   g.inputs = 3;
   for (int a = 0; a < 3; ++a) g.nodes[a] = EvenNodes(nodes);
@@ -102,23 +111,29 @@ ColourGrid RgbToCmykGrid(int nodes) {
   for (int r = 0; r < nodes; ++r)
     for (int gr = 0; gr < nodes; ++gr)
       for (int b = 0; b < nodes; ++b) {
-        double c = (255 - v[r]) / 255.0;
-        double m = (255 - v[gr]) / 255.0;
-        double y = (255 - v[b]) / 255.0;
-        const double k = std::min({c, m, y}) * Smoothstep(0.2, 1.0, std::min({c, m, y}));
-        c -= k * 0.9;
-        m -= k * 0.9;
-        y -= k * 0.9;
-        for (double ink : {c, m, y, k}) g.data.push_back(ToByte(255.0 * ink));
+        const Separation s = Separate(model, {v[r] / 255.0, v[gr] / 255.0, v[b] / 255.0});
+        for (int ch = 0; ch < 4; ++ch) {
+          g.data.push_back(
+              ToByte(ch == 2 ? PairedRowLevel(s.coverage[ch]) : 255.0 * s.coverage[ch]));
+        }
       }
-  for (int j = 0; j < nodes; ++j) {
-    const double gray = (255 - v[j]) / 255.0;
-    g.blackCurve.push_back(ToByte(255.0 * gray * Smoothstep(0.2, 1.0, gray)));
-  }
+  const size_t n = static_cast<size_t>(nodes);
+  for (size_t j = 0; j < n; ++j) g.blackCurve.push_back(g.data[((j * n + j) * n + j) * 4 + 3]);
   return g;
 }
 
-ColourGrid GrayDiagonalGrid(int nodes) {
+double BlackCoverageForGray(const Rgb& black, double lightness) {
+  const double wanted = LabOfSrgb({lightness / 255.0, lightness / 255.0, lightness / 255.0})[0];
+  double low = 0.0;
+  double high = 1.0;
+  for (int i = 0; i < 40; ++i) {
+    const double mid = (low + high) / 2;
+    (LabOfSrgb(PaperColour({black}, &mid))[0] > wanted ? low : high) = mid;
+  }
+  return (low + high) / 2;
+}
+
+ColourGrid GrayDiagonalGrid(int nodes, const Rgb& black) {
   ColourGrid g;
   g.inputs = 3;
   for (int a = 0; a < 3; ++a) g.nodes[a] = EvenNodes(nodes);
@@ -126,8 +141,8 @@ ColourGrid GrayDiagonalGrid(int nodes) {
   g.tableKind = 3;
   g.inkCodes = SevenInkCodes();
   const auto& v = g.nodes[0];
-  auto blackFor = [](double lightness) {
-    return ToByte(255.0 * std::pow(1.0 - lightness / 255.0, 1.15));
+  auto blackFor = [&black](double lightness) {
+    return ToByte(255.0 * BlackCoverageForGray(black, lightness));
   };
   for (int r = 0; r < nodes; ++r)
     for (int gr = 0; gr < nodes; ++gr)
@@ -160,13 +175,19 @@ ColourGrid InkAxisGrid(int nodes, int dutyAt0) {
 }
 
 std::array<uint8_t, 3> DotSizesForLevel(int level) {
-  const double x = level / 255.0;
-  // Small dots carry the highlights, medium the mid-tones, large the
-  // shadows; each size hands over smoothly to the next.
-  double large = Smoothstep(0.55, 1.0, x);
-  double medium = Smoothstep(0.2, 0.6, x) * (1.0 - large);
-  double small = std::min(1.0, x * 3.0) * (1.0 - medium - large);
-  small = std::max(0.0, small);
+  const double x = std::clamp(level, 0, 255) / 255.0;
+  double small = 0;
+  double medium = 0;
+  double large = 0;
+  if (x <= 1.0 / 3.0) {
+    small = 3.0 * x;
+  } else if (x <= 2.0 / 3.0) {
+    medium = 3.0 * x - 1.0;
+    small = 1.0 - medium;
+  } else {
+    large = 3.0 * x - 2.0;
+    medium = 1.0 - large;
+  }
   std::array<uint8_t, 3> out = {ToByte(255.0 * small), ToByte(255.0 * medium),
                                 ToByte(255.0 * large)};
   while (out[0] + out[1] + out[2] > 255) --out[out[0] > 0 ? 0 : 1];

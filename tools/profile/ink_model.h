@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "profile/colour_table.h"
+#include "profile/separation.h"
 
 namespace pzn::profile {
 
@@ -19,24 +20,51 @@ using InkAmounts = std::array<uint8_t, kTableChannels>;
 // Ink codes of the eight channels (0 marks black, 255 no ink).
 std::vector<uint8_t> SevenInkCodes();
 
-// Page value to seven inks: c, m, y, k are 0 (none) ... 255 (full).
-InkAmounts SevenInks(double c, double m, double y, double k);
+// Table bytes of a separation: coverage x 255 in the table's channels.
+InkAmounts TableBytes(const Separation& separation);
+
+// The separation of a four-input node: inputs are (255 - C, 255 - M,
+// 255 - Y, 255 - K); the first three stand for the sRGB colour
+// (255 - C, 255 - M, 255 - Y), separated as such, and K is black ink laid
+// over it. An RGB pixel, (R, G, B, 255), thus prints as its sRGB colour,
+// and the black of a CMYK pixel as black ink.
+Separation FourInputSeparation(const SeparationModel& model, int a, int b, int c, int d);
 
 // Evenly spread node levels from 0 to 255.
 std::vector<uint8_t> EvenNodes(int count);
 
-// Four-input table over (255 - C, 255 - M, 255 - Y, 255 - K).
-ColourGrid FourInputSevenInkGrid(int nodes);
-// Three-input table over RGB into C, M, Y, K (four channels).
-ColourGrid RgbToCmykGrid(int nodes);
+// Four-input table over (255 - C, 255 - M, 255 - Y, 255 - K), each node
+// separated into seven inks under the model.
+ColourGrid FourInputSevenInkGrid(int nodes, const SeparationModel& model);
+// The four-input table's curves over the nodes (0, level, level, level).
+GrayCurves FourInputEdgeCurves(const SeparationModel& model);
+// The four-ink engine prints its third ink once for each pair of rows: a
+// dot either row asks for prints on both, as the bitwise OR of the two
+// dot codes (small and medium make a large dot). This is the coverage that
+// results from a level when the rows' dots fall independently.
+double PairedRowCoverage(int level);
+
+// Three-input table over RGB into C, M, Y, K (four channels); the yellow
+// channel holds the level whose paired-row coverage is the one wanted.
+ColourGrid RgbToCmykGrid(int nodes, const SeparationModel& model);
+// The black coverage whose modelled lightness (CIELAB L*) is that of the
+// sRGB gray level (0 ... 255); full coverage where the ink is lighter.
+double BlackCoverageForGray(const Rgb& black, double lightness);
+
 // Three-input table over RGB whose black channel follows the gray level
-// (the two-bit single-ink engine reads the gray diagonal).
-ColourGrid GrayDiagonalGrid(int nodes);
+// (the two-bit single-ink engine reads the gray diagonal), matching the
+// level's lightness with black ink of the given colour.
+ColourGrid GrayDiagonalGrid(int nodes, const Rgb& black);
 // Three-input table whose black channel is an ink amount along the last
 // axis: the one-bit single-ink engine reads the first nodes in table order.
 ColourGrid InkAxisGrid(int nodes, int dutyAt0);
 
-// Dot-size split by ink level: {small, medium, large} out of 255.
+// Dot-size split by ink level: {small, medium, large} out of 255. Small,
+// medium and large dots cover a third, two thirds and all of their pixel,
+// and the split keeps the covered area equal to the level: level 85 is a
+// small dot on every pixel, 170 a medium one, 255 a large one, and levels
+// between mix the two neighbouring sizes. Tables can thus hold coverage
+// for one-bit and two-bit printing alike.
 std::array<uint8_t, 3> DotSizesForLevel(int level);
 
 }  // namespace pzn::profile
