@@ -27,11 +27,15 @@ bool IsLevelList(const uint8_t* levels, int count) {
 }
 
 // The old grid is read with four bytes per node and its first axis's
-// levels on every axis.
+// levels on every axis, as a cube of gridPoints[0] nodes a side: the other
+// axes must have as many nodes, and a fourth axis, when there is one, too
+// (a three-input grid has one node there).
 bool HasUsableGrid(const CmLut& lut) {
   if (lut.gridData == nullptr || lut.gridDataHandle == 0) return false;
   if (lut.outChannels < kNodeBytes || lut.outChannels > kMaxOutChannels) return false;
   const int points = lut.gridPoints[0];
+  if (lut.gridPoints[1] != points || lut.gridPoints[2] != points) return false;
+  if (lut.gridPoints[3] != 1 && lut.gridPoints[3] != points) return false;
   return points <= kMaxOldPoints && IsLevelList(lut.gridNodes[0], points);
 }
 

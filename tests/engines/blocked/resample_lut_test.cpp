@@ -201,6 +201,8 @@ TEST(ResampleLut, TablesTheKernelsCannotReadAreRefused) {
       {"four channels", [](CmLut* l) { l->outChannels = 4; }},
       {"one node", [](CmLut* l) { l->gridPoints[2] = 1; }},
       {"65 nodes", [](CmLut* l) { l->gridPoints[2] = 65; }},
+      {"no fourth axis", [](CmLut* l) { l->gridPoints[3] = 0; }},
+      {"negative fourth axis", [](CmLut* l) { l->gridPoints[3] = -1; }},
       {"flat step", [](CmLut* l) { l->gridNodes[1][8] = l->gridNodes[1][7]; }},
       {"not to 255", [](CmLut* l) { l->gridNodes[3][16] = 250; }},
       {"not from 0", [](CmLut* l) { l->gridNodes[0][0] = 1; }},

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 #include "api/memory_testing.h"
 #include "engines/mode10/mode10_fixture.h"
 #include "support/fault_sweep.h"
@@ -123,6 +127,51 @@ TEST_F(Mode10Sequence, RefusesUnusableGridsAndNodeLists) {
     EXPECT_EQ(other.Step(nodeList, &next), c.expected) << c.what;
     EXPECT_EQ(0, std::memcmp(&before, &other->luts[0], sizeof(CmLut))) << c.what;
     EXPECT_EQ(other->blocks[1].ptr, nullptr) << c.what;
+  }
+}
+
+// The old grid is read as a cube of gridPoints[0] nodes a side; a grid of
+// another shape, exactly as large as its node counts say, must be refused
+// before anything reads it.
+TEST_F(Mode10Sequence, ReadsOnlyGridsWhoseAxesAllHaveTheFirstAxisNodes) {
+  struct Case {
+    std::array<int32_t, 4> points;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {{17, 2, 2, 1}, RC_BAD_ARG1},  {{2, 17, 2, 1}, RC_BAD_ARG1}, {{2, 2, 17, 1}, RC_BAD_ARG1},
+      {{17, 17, 2, 1}, RC_BAD_ARG1}, {{2, 2, 2, 0}, RC_BAD_ARG1},  {{2, 2, 2, -1}, RC_BAD_ARG1},
+      {{2, 2, 2, 3}, RC_BAD_ARG1},   {{2, 2, 2, 1}, RC_OK},        {{2, 2, 2, 2}, RC_OK},
+      {{17, 17, 17, 1}, RC_OK},
+  };
+  for (const Case& c : cases) {
+    Mode10Instance other;
+    other.UseGrid(0, OldGrid::Filled(kTwoLevels, 40));
+    CmLut& lut = other->luts[0];
+    size_t bytes = lut.outChannels;
+    for (int axis = 0; axis < 4; ++axis) {
+      lut.gridPoints[axis] = c.points[axis];
+      if (c.points[axis] > 0) bytes *= static_cast<size_t>(c.points[axis]);
+      for (int n = 0; n < 17; ++n) lut.gridNodes[axis][n] = static_cast<uint8_t>(n * 255 / 16);
+    }
+    const int32_t first = c.points[0];
+    for (int n = 0; n < first; ++n) {
+      lut.gridNodes[0][n] = static_cast<uint8_t>(n * 255 / (first - 1));
+    }
+    std::vector<uint8_t> grid(bytes, 40);
+    lut.gridData = grid.data();
+    const CmLut before = lut;
+    int32_t next = 0;
+    ASSERT_EQ(other.Step(ids, &next), RC_OK);
+    const std::string what = ::testing::PrintToString(c.points);
+    EXPECT_EQ(other.Step(nodes, &next), c.expected) << what;
+    if (c.expected != RC_OK) {
+      EXPECT_EQ(0, std::memcmp(&before, &lut, sizeof(CmLut))) << what;
+      EXPECT_EQ(other->blocks[1].ptr, nullptr) << what;
+    } else {
+      EXPECT_EQ(lut.gridData[0], 40) << what;
+      EXPECT_EQ(lut.gridData[4 * 32 * 32 * 32 - 1], 40) << what;
+    }
   }
 }
 
