@@ -54,4 +54,7 @@ struct CmInstance {
   int32_t optionalOffsets[3];
   pzn::ExtraTableSlot extraTableA;
   pzn::ExtraTableSlot extraTableB;
+  // Set by a failed resource step: what the step left may be incomplete, so
+  // every later step is refused and only deletion remains.
+  int32_t stepFailed;
 };

@@ -129,10 +129,7 @@ int32_t InkControlResourceStep(CmInstance* instance, const ResourceView& resourc
   return ApplyOutputScale(instance);
 }
 
-}  // namespace
-
-int32_t CmSetResourceImpl(CmInstance* instance, const ResourceView& resource,
-                          int32_t* nextResource) {
+int32_t RouteStep(CmInstance* instance, const ResourceView& resource, int32_t* nextResource) {
   switch (instance->state) {
     case kIndexTable:
       return IndexTableStep(instance, resource, nextResource);
@@ -159,6 +156,16 @@ int32_t CmSetResourceImpl(CmInstance* instance, const ResourceView& resource,
       if (instance->inkControl == nullptr) return RC_BAD_RESOURCE;
       return InkControlResourceStep(instance, resource, nextResource);
   }
+}
+
+}  // namespace
+
+int32_t CmSetResourceImpl(CmInstance* instance, const ResourceView& resource,
+                          int32_t* nextResource) {
+  if (instance->stepFailed != 0) return RC_BAD_RESOURCE;
+  const int32_t result = RouteStep(instance, resource, nextResource);
+  if (result != RC_OK) instance->stepFailed = 1;
+  return result;
 }
 
 }  // namespace pzn

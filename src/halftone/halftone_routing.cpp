@@ -32,9 +32,13 @@ int32_t RouteResourceStep(HalftoneInstance* instance, const ResourceView& resour
 
 int32_t HalftoneSetResourceImpl(HalftoneInstance* instance, const ResourceView& resource,
                                 int32_t* nextResource) {
-  if (instance->sequenceComplete != 0) return RC_BAD_RESOURCE;
+  if (instance->sequenceComplete != 0 || instance->sequenceFailed != 0) return RC_BAD_RESOURCE;
   const int32_t result = RouteResourceStep(instance, resource, nextResource);
-  if (result == RC_OK && *nextResource == kNoFurtherResource) instance->sequenceComplete = 1;
+  if (result != RC_OK) {
+    instance->sequenceFailed = 1;
+  } else if (*nextResource == kNoFurtherResource) {
+    instance->sequenceComplete = 1;
+  }
   return result;
 }
 
@@ -42,7 +46,8 @@ int32_t HalftoneBandImpl(HalftoneInstance* instance, const BandArgs& band) {
   // Before the sequence is complete the engine's tables may be missing. A
   // resource list that starts with -1 completes the sequence at once, before
   // any engine has read its pattern matrix: such an instance has no tables.
-  if (instance->sequenceComplete == 0 || instance->blocks[kPatternMatrixSlot].ptr == nullptr) {
+  if (instance->sequenceComplete == 0 || instance->sequenceFailed != 0 ||
+      instance->blocks[kPatternMatrixSlot].ptr == nullptr) {
     return RC_UNSUPPORTED;
   }
   switch (instance->mode) {

@@ -145,6 +145,59 @@ TEST_F(Sequence, AFailedOptionalStepChangesNothing) {
   EXPECT_EQ(CmDelete(run.instance), RC_OK);
 }
 
+// A failed step leaves the instance failed: whatever comes next, even the
+// resource the sequence would have asked for, is refused and nothing is
+// written, and the instance still deletes cleanly.
+TEST_F(Sequence, AfterAFailedStepEveryLaterStepIsRefused) {
+  struct Case {
+    const char* what;
+    void (*spoil)(IndexTableRecipe&, std::map<int32_t, Bytes>&);
+    std::vector<int32_t> later;  // resources handed in after the failure
+  };
+  const Case cases[] = {
+      {"index table without a matching row",
+       [](IndexTableRecipe& recipe, std::map<int32_t, Bytes>& resources) {
+         recipe.rows.front().hRes = 360;
+         resources[0] = TextBytes(testing::IndexTableText(recipe));
+       },
+       {1000, 0}},
+      {"gamma resource without its entry",
+       [](IndexTableRecipe& recipe, std::map<int32_t, Bytes>& resources) {
+         recipe.rows.front().gammaResource = 2200;
+         resources[0] = TextBytes(testing::IndexTableText(recipe));
+         resources[2200] = OptionalTable(0, false);
+       },
+       {2200, 1000}},
+      {"colour table cut before its format byte",
+       [](IndexTableRecipe&, std::map<int32_t, Bytes>& resources) {
+         resources[1000] = Bytes(15, 0);
+       },
+       {1000, 0}},
+  };
+  for (const Case& c : cases) {
+    IndexTableRecipe recipe = index;
+    std::map<int32_t, Bytes> resources = store;
+    c.spoil(recipe, resources);
+    testing::SequenceRun run = RunSequence(settings, params, resources);
+    ASSERT_NE(run.result, RC_OK) << c.what;
+    // The resources as they are when nothing fails.
+    std::map<int32_t, Bytes> sound = store;
+    sound[2200] = OptionalTable(0, true);
+    for (const int32_t number : c.later) {
+      const Bytes& resource = sound.at(number);
+      int32_t next = 42;
+      EXPECT_EQ(CmSetResourceEx(run.instance, resource.data(),
+                                static_cast<uint32_t>(resource.size()), &next),
+                RC_BAD_RESOURCE)
+          << c.what << " then " << number;
+      EXPECT_EQ(CmSetResource(run.instance, resource.data(), &next), RC_BAD_RESOURCE)
+          << c.what << " then " << number;
+      EXPECT_EQ(next, 42) << c.what;
+    }
+    EXPECT_EQ(CmDelete(run.instance), RC_OK) << c.what;
+  }
+}
+
 TEST_F(Sequence, NothingMoreIsReadOnceMinusOneIsWritten) {
   testing::SequenceRun run = RunSequence(settings, params, store);
   ASSERT_EQ(run.result, RC_OK);

@@ -42,6 +42,9 @@ struct HalftoneInstance {
   uint8_t* scratchOutRow;
   // Set once the resource sequence has written -1; bands are refused before.
   int32_t sequenceComplete;
+  // Set by a failed resource step: the tables may be incomplete, so every
+  // later step and band is refused and only deletion remains.
+  int32_t sequenceFailed;
 };
 
 namespace pzn {

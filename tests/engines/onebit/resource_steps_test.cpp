@@ -203,14 +203,15 @@ TEST_F(Mode11StepFailureTest, TablesTheLevelsCannotBeReadFrom) {
   Expect({"black channel past the grid", 2, RC_BAD_ARG1, kMatrixResources[1]});
 }
 
-TEST_F(Mode11Fixture, MultiBitOutputUsesUpItsSteps) {
+TEST_F(Mode11Fixture, MultiBitOutputIsRefusedAndLeavesTheInstanceFailed) {
   params.outputBits = 4;
   ASSERT_EQ(Create(), RC_OK);
   int32_t next = 12345;
   EXPECT_EQ(Feed(idList, &next), RC_UNSUPPORTED);
-  EXPECT_EQ(Feed(entryZero, &next), RC_UNSUPPORTED);
+  // The failed step is remembered: the next one does not reach the engine.
+  EXPECT_EQ(Feed(entryZero, &next), RC_BAD_RESOURCE);
   EXPECT_EQ(next, 12345);
-  EXPECT_EQ(instance->resourceStep, 2);
+  EXPECT_EQ(instance->resourceStep, 1);
 }
 
 TEST_F(Mode11Fixture, UnboundedCallsRunTheSameSequence) {

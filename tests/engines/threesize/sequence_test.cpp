@@ -309,15 +309,15 @@ TEST(ThreeSizeSequence, NextResourceAfterARefusal) {
   EXPECT_EQ(next, testing::kMatrixNumbers[1]);
   EXPECT_EQ(HalftoneSetResource(instance, setup.store[next].data(), &next), RC_BAD_ARG1);
   EXPECT_EQ(next, testing::kSplitTableNumber);
-  // Going on regardless: the split table cannot complete a sequence whose
-  // thresholds were never built, and a fifth call is beyond the sequence.
-  next = 0;
+  // Going on regardless: the instance failed, so the split table is refused
+  // without reaching the engine, which never built the thresholds.
+  next = 4242;
   EXPECT_EQ(HalftoneSetResource(instance, setup.store[testing::kSplitTableNumber].data(), &next),
             RC_BAD_RESOURCE);
-  EXPECT_EQ(next, -1);
+  EXPECT_EQ(next, 4242);
   EXPECT_EQ(HalftoneSetResource(instance, setup.store[testing::kSplitTableNumber].data(), &next),
             RC_BAD_RESOURCE);
-  EXPECT_EQ(instance->resourceStep, 5);
+  EXPECT_EQ(instance->resourceStep, 3);
   const uint8_t input[4] = {128, 128, 128, 128};
   uint8_t out[1] = {0xAA};
   const uint8_t* inputRows[1] = {input};
