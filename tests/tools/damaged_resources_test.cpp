@@ -7,7 +7,16 @@
 namespace pzn::tools_test {
 namespace {
 
-const char* const kInkIds = "60,40,50,61,50,47,50";
+const std::vector<int> kInkIds = {60, 40, 50, 61, 50, 47, 50};
+
+// One identification number per ink of the engine.
+std::string InkIdsFor(const nlohmann::json& engine) {
+  std::string ids;
+  for (size_t i = 0; i < engine["inks"].size(); ++i) {
+    ids += (ids.empty() ? "" : ",") + std::to_string(kInkIds[i % kInkIds.size()]);
+  }
+  return ids;
+}
 
 // Whether a row resolution makes an engine pick list entry `entry` for its
 // pattern matrix.
@@ -26,7 +35,9 @@ std::string PrintEngine(const std::string& engine) {
 // The print options of a job that reads resource `number`, if one does.
 std::optional<std::vector<std::string>> JobReading(int number, const nlohmann::json& manifest) {
   if (number == 0) return std::vector<std::string>{};
-  if (number == 980 || number == 990) return std::vector<std::string>{"--ink-ids", kInkIds};
+  if (number == 980 || number == 990) {
+    return std::vector<std::string>{"--ink-ids", InkIdsFor(manifest["engines"]["photo"])};
+  }
   for (const auto& [engine, e] : manifest["engines"].items()) {
     const int block = e["block"];
     if (number / 1000 * 1000 != block) continue;
@@ -45,7 +56,7 @@ std::optional<std::vector<std::string>> JobReading(int number, const nlohmann::j
       if (number == 4150 && !(hRes == 1440 && vRes == 720)) continue;
       if (offset == 950 || number == 4150) {
         options.push_back("--ink-ids");
-        options.push_back(kInkIds);
+        options.push_back(InkIdsFor(e));
       }
       return options;
     }
@@ -91,9 +102,13 @@ TEST_F(DamagedResources, PrintAndInspectNameTheDamagedResource) {
 
       const auto job = JobReading(number, manifest);
       ASSERT_TRUE(job.has_value()) << "no demo job reads resource " << name;
-      std::vector<std::string> args = {"print",     Path("chart.png").string(),
-                                       "-o",        Path("out").string(),
-                                       "--profile", profile.string()};
+      std::vector<std::string> args = {"print",
+                                       Path("chart.png").string(),
+                                       "-o",
+                                       Path("out").string(),
+                                       "--force",
+                                       "--profile",
+                                       profile.string()};
       args.insert(args.end(), job->begin(), job->end());
       const ToolResult r = Run(args);
       EXPECT_TRUE(IsOneLineError(r)) << r.err;

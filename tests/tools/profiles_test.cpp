@@ -52,12 +52,12 @@ TEST_F(ProfilesCommand, AskedSettingsSelectTheirRow) {
         row["vRes"] != row["hRes"])
       continue;
     SCOPED_TRACE(row["ask_with"].get<std::string>());
-    std::vector<std::string> args = {"print", Path("gray.png").string(), "-o",
-                                     Path("out").string()};
+    const fs::path out = Path("out" + std::to_string(checked));
+    std::vector<std::string> args = {"print", Path("gray.png").string(), "-o", out.string()};
     for (const std::string& w : Split(row["ask_with"])) args.push_back(w);
     const ToolResult r = Run(args);
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    const nlohmann::json job = ReadJson(Path("out") / "job.json");
+    const nlohmann::json job = ReadJson(out / "job.json");
     EXPECT_EQ(job["settings"]["engine"], row["engine"]);
     EXPECT_EQ(job["settings"]["media"], row["media"]);
     EXPECT_EQ(job["settings"]["colour"], row["colour"]);

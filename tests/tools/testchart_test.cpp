@@ -12,7 +12,7 @@ class TestChartCommand : public ToolTest {};
 
 TEST_F(TestChartCommand, WritesTheChartInEachFormat) {
   const Image expected = image::MakeTestChart(200, 150).image;
-  for (const char* name : {"chart.png", "chart.tif", "chart.ppm"}) {
+  for (const char* name : {"chart.png", "chart.tif", "chart.ppm", "chart.TIFF", "chart.pnm"}) {
     SCOPED_TRACE(name);
     const ToolResult r = Run({"testchart", "-o", Path(name).string(), "--size", "200x150"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -21,6 +21,20 @@ TEST_F(TestChartCommand, WritesTheChartInEachFormat) {
     EXPECT_EQ(written.height, 150);
     EXPECT_EQ(written.space, ColourSpace::kRgb);
     EXPECT_EQ(written.pixels, expected.pixels);
+  }
+}
+
+// A name the writers cannot honour is refused, and no file appears.
+TEST_F(TestChartCommand, RefusesAnExtensionItCannotWrite) {
+  for (const char* name : {"chart.jpg", "chart.gif", "chart", "chart.png.txt"}) {
+    SCOPED_TRACE(name);
+    const ToolResult r = Run({"testchart", "-o", Path(name).string()});
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_TRUE(IsOneLineError(r)) << r.err;
+    EXPECT_NE(r.err.find("-o " + Path(name).string() + ": the chart is written as .png"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(Path(name)));
   }
 }
 

@@ -1,5 +1,5 @@
 // The subcommands of pzn, each registered on the application with its
-// options. Failures are thrown as CommandError.
+// options. Failures are thrown as CommandError or UsageError.
 #pragma once
 
 #include <CLI/CLI.hpp>

@@ -1,13 +1,16 @@
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <map>
 #include <mutex>
+#include <new>
 #include <set>
 #include <thread>
 
 #include "pzn/command_error.h"
 #include "pzn/commands.h"
+#include "pzn/output_folder.h"
 #include "pzn/print_job.h"
 
 namespace pzn::cli {
@@ -19,6 +22,7 @@ struct PrintOptions {
   std::string outDir;
   std::string inkIds;
   int jobs = 0;
+  bool force = false;
   PrintSettings settings;
 };
 
@@ -35,11 +39,11 @@ std::vector<int> ParseInkIds(const std::string& text) {
       used = 0;
     }
     if (used != item.size() || id < 0 || id > 127) {
-      throw CommandError("--ink-ids: \"" + item + "\" is not a number from 0 to 127");
+      throw UsageError("--ink-ids: \"" + item + "\" is not a number from 0 to 127");
     }
     ids.push_back(id);
   }
-  if (ids.empty() || ids.size() > 20) throw CommandError("--ink-ids takes 1 to 20 numbers");
+  if (ids.empty()) throw UsageError("--ink-ids: give one number per ink, e.g. 56,44,50");
   return ids;
 }
 
@@ -59,12 +63,37 @@ std::vector<std::string> OutputDirectories(const PrintOptions& o) {
   return dirs;
 }
 
+// Images are checked before any work starts, so that a misspelt name
+// does not surface after the others have been printed.
+void CheckImages(const std::vector<std::string>& images) {
+  namespace fs = std::filesystem;
+  for (const std::string& image : images) {
+    std::error_code error;
+    const fs::file_status status = fs::status(image, error);
+    if (!fs::exists(status)) throw CommandError(image + ": no such file");
+    if (fs::is_directory(status)) throw CommandError(image + ": is a folder, not an image");
+  }
+}
+
+// Prefixes a batch's failure with its image, unless the message names it.
+std::string FailureLine(const std::string& image, const std::string& message, bool batch) {
+  if (!batch || message.find(image) != std::string::npos) return message;
+  return image + ": " + message;
+}
+
 void Run(PrintOptions& o) {
   if (!o.inkIds.empty()) o.settings.inkIds = ParseInkIds(o.inkIds);
+  CheckImages(o.images);
   const Profile profile =
       LoadProfile(o.profileDir.empty() ? DefaultProfileDirectory() : o.profileDir);
+  // An engine given by name fixes the row whatever the image: the settings
+  // are checked against the profile once, before any image is read.
+  if (o.settings.engine != "auto") ChooseRow(profile, o.settings, image::ColourSpace::kRgb);
+  PrepareOutputFolder(o.outDir, o.force);
   const std::vector<std::string> outDirs = OutputDirectories(o);
+  for (const std::string& dir : outDirs) CreateFolder(dir);
   std::vector<std::string> failures(o.images.size());
+  std::vector<char> usageFailures(o.images.size(), 0);
   std::atomic<size_t> nextImage{0};
   Progress progress;
   std::mutex summaryMutex;
@@ -76,6 +105,13 @@ void Run(PrintOptions& o) {
             PrintPage(profile, o.settings, o.images[i], outDirs[i], progress);
         const std::lock_guard<std::mutex> lock(summaryMutex);
         std::cout << StageSummary(job) << "\n";
+      } catch (const UsageError& e) {
+        failures[i] = e.what();
+        usageFailures[i] = 1;
+      } catch (const std::filesystem::filesystem_error& e) {
+        failures[i] = e.path1().string() + ": " + e.code().message();
+      } catch (const std::bad_alloc&) {
+        failures[i] = o.images[i] + ": out of memory";
       } catch (const std::exception& e) {
         failures[i] = e.what();
       }
@@ -87,55 +123,83 @@ void Run(PrintOptions& o) {
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
   for (std::thread& t : pool) t.join();
-  std::string first;
-  int failed = 0;
+  // Every failure on a line of its own; the last one ends the command.
+  std::vector<size_t> failed;
   for (size_t i = 0; i < failures.size(); ++i) {
-    if (failures[i].empty()) continue;
-    const std::string line =
-        (o.images.size() > 1 ? o.images[i] + ": " : std::string()) + failures[i];
-    if (failed++ == 0) {
-      first = line;
-    } else {
-      std::cerr << "pzn: " << line << "\n";
-    }
+    if (!failures[i].empty()) failed.push_back(i);
   }
-  if (failed > 0) throw CommandError(first);
+  if (failed.empty()) return;
+  const bool batch = o.images.size() > 1;
+  for (size_t n = 0; n + 1 < failed.size(); ++n) {
+    std::cerr << "pzn: " << FailureLine(o.images[failed[n]], failures[failed[n]], batch) << "\n";
+  }
+  const std::string last = FailureLine(o.images[failed.back()], failures[failed.back()], batch);
+  const bool allUsage =
+      std::all_of(failed.begin(), failed.end(), [&](size_t i) { return usageFailures[i] != 0; });
+  if (allUsage) throw UsageError(last);
+  throw CommandError(last);
 }
 
 }  // namespace
 
 void AddPrint(CLI::App& app) {
   auto o = std::make_shared<PrintOptions>();
+  PrintSettings& settings = o->settings;
   CLI::App* print = app.add_subcommand("print", "Halftone images with a printer profile");
-  print->add_option("IMAGE", o->images, "PNG, TIFF or PNM images, 8 bits per channel")
-      ->required()
-      ->check(CLI::ExistingFile);
-  print->add_option("-o,--output", o->outDir, "Directory for the outputs")->required();
-  print->add_option("--profile", o->profileDir,
-                    "Built profile directory (default: the demo profile)");
-  print->add_option("--media", o->settings.media, "Medium, a name of the index table's list B");
-  print->add_option("--colour", o->settings.colour, "Colour setting, a name of list C");
-  print->add_option("--resolution", o->settings.resolution, "Resolution, e.g. 1440x720");
-  print->add_option("--bits", o->settings.bits, "Bits per dot")->check(CLI::IsMember({1, 2}));
-  print->add_option("--engine", o->settings.engine, "Engine: photo, cmyk, gray or auto")
-      ->check(CLI::IsMember({"auto", "photo", "cmyk", "gray", "gray1", "gray2"}));
-  print->add_option("--ink-ids", o->inkIds,
-                    "Identification numbers of the installed inks, e.g. 56,44,50,61,50,47,50");
-  print->add_option("--ppi", o->settings.pixelsPerInch, "Image pixels per inch on paper")
-      ->check(CLI::Range(10, 2880));
-  print->add_option("--input-icc", o->settings.inputIcc, "ICC profile of the images (default sRGB)")
-      ->check(CLI::ExistingFile);
-  print->add_option("--output-icc", o->settings.outputIcc, "CMYK ICC profile of the printer")
-      ->check(CLI::ExistingFile);
+  print->add_option("IMAGE", o->images, "PNG, TIFF or PNM images")->required();
   print
-      ->add_option("--planes", o->settings.planeFiles,
+      ->add_option("-o,--output", o->outDir,
+                   "Folder for the job's files; one folder per image below it for several")
+      ->required();
+  print->add_flag("--force", o->force,
+                  "Replace the job already in the output folder (its own files only)");
+  print->add_option("--profile", o->profileDir, "Built profile folder")
+      ->default_str("the demo profile");
+  print
+      ->add_option("--engine", settings.engine,
+                   "auto (gray images to gray, others to photo), photo, cmyk, gray (gray1 or "
+                   "gray2 by --bits), gray1 or gray2")
+      ->check(CLI::IsMember({"auto", "photo", "cmyk", "gray", "gray1", "gray2"}))
+      ->capture_default_str();
+  print->add_option("--bits", settings.bits, "Bits per dot, 1 or 2")
+      ->check(CLI::IsMember({1, 2}))
+      ->default_str("the engine's first");
+  print
+      ->add_option("--mode", settings.mode,
+                   "Halftone mode, for a profile row that serves several (3 or 6)")
+      ->check(CLI::IsMember({3, 6, 7, 8, 10, 11}))
+      ->default_str("the row's last");
+  print->add_option("--resolution", settings.resolution, "Resolution, e.g. 1440x720")
+      ->default_str("the engine's first");
+  print->add_option("--media", settings.media, "Medium, a name of the index table's list B")
+      ->default_str("the engine's first");
+  print->add_option("--colour", settings.colour, "Colour setting, a name of list C")
+      ->default_str("the medium's first");
+  print
+      ->add_option("--ink-ids", o->inkIds,
+                   "Identification numbers of the installed inks, one per ink of the engine, "
+                   "e.g. 56,44,50,61,50,47,50")
+      ->default_str("none: no ink correction");
+  print->add_option("--ppi", settings.pixelsPerInch, "Image pixels per inch on paper")
+      ->check(CLI::Range(10, 2880))
+      ->capture_default_str();
+  print->add_option("--input-icc", settings.inputIcc, "ICC profile of the images")
+      ->check(CLI::ExistingFile)
+      ->default_str("sRGB");
+  print->add_option("--output-icc", settings.outputIcc, "CMYK ICC profile of the printer")
+      ->check(CLI::ExistingFile)
+      ->default_str("none: built-in conversion");
+  print
+      ->add_option("--planes", settings.planeFiles,
                    "Plane files: packed (as the library wrote them), pgm (PGM or PBM) or both")
       ->transform(
           CLI::CheckedTransformer(std::map<std::string, PlaneFiles>{{"packed", PlaneFiles::kPacked},
                                                                     {"pgm", PlaneFiles::kViewable},
-                                                                    {"both", PlaneFiles::kBoth}}));
-  print->add_option("-j,--jobs", o->jobs, "Images processed in parallel (default: one per core)")
-      ->check(CLI::Range(1, 256));
+                                                                    {"both", PlaneFiles::kBoth}}))
+      ->default_str("packed");
+  print->add_option("-j,--jobs", o->jobs, "Images processed in parallel")
+      ->check(CLI::Range(1, 256))
+      ->default_str("one per core");
   print->callback([o] { Run(*o); });
 }
 

@@ -22,9 +22,10 @@ struct PrintSettings {
   std::string media;            // empty: the first the engine offers
   std::string colour;           // empty: the first the row offers
   std::string resolution;       // "HxV"; empty: the first the engine offers
-  int bits = 2;
-  int pixelsPerInch = 180;  // image pixels per inch on paper
-  std::vector<int> inkIds;  // identification numbers of the installed inks
+  int bits = 0;                 // 0: the first the engine offers
+  int mode = 0;                 // 0: the last of the row's modes
+  int pixelsPerInch = 180;      // image pixels per inch on paper
+  std::vector<int> inkIds;      // identification numbers of the installed inks
   std::string inputIcc;
   std::string outputIcc;
   PlaneFiles planeFiles = PlaneFiles::kPacked;

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <set>
 #include <sstream>
 
@@ -7,11 +8,18 @@
 namespace pzn::cli {
 namespace {
 
-std::string EngineFor(const PrintSettings& settings, image::ColourSpace space) {
+// "gray" stands for the single-ink engine of the bit depth asked for; with
+// none asked for, the two-bit one where the profile has it.
+std::string EngineFor(const Profile& profile, const PrintSettings& settings,
+                      image::ColourSpace space) {
   std::string engine = settings.engine;
   if (engine == "auto") engine = space == image::ColourSpace::kGray ? "gray" : "photo";
-  if (engine == "gray") engine = settings.bits == 1 ? "gray1" : "gray2";
-  return engine;
+  if (engine != "gray") return engine;
+  if (settings.bits != 0) return settings.bits == 1 ? "gray1" : "gray2";
+  const bool hasTwoBit =
+      std::any_of(profile.rows.begin(), profile.rows.end(),
+                  [](const scenario::ProfileRow& r) { return r.engine == "gray2"; });
+  return hasTwoBit ? "gray2" : "gray1";
 }
 
 std::string Join(const std::set<std::string>& values) {
@@ -24,14 +32,14 @@ std::string Join(const std::set<std::string>& values) {
 
 ChosenRow ChooseRow(const Profile& profile, const PrintSettings& settings,
                     image::ColourSpace space) {
-  const std::string engine = EngineFor(settings, space);
+  const std::string engine = EngineFor(profile, settings, space);
   int hRes = 0;
   int vRes = 0;
   if (!settings.resolution.empty()) {
     char x = 0;
     std::istringstream s(settings.resolution);
     if (!(s >> hRes >> x >> vRes) || x != 'x' || !s.eof()) {
-      throw CommandError("resolution \"" + settings.resolution + "\" is not of the form 1440x720");
+      throw UsageError("--resolution \"" + settings.resolution + "\" is not of the form 1440x720");
     }
   }
   // Narrow down setting by setting, so that the message can say which one
@@ -43,8 +51,9 @@ ChosenRow ChooseRow(const Profile& profile, const PrintSettings& settings,
     if (r.engine == engine) rows.push_back(r);
   }
   if (rows.empty())
-    throw CommandError("the profile has no engine " + engine + " (it has " + Join(offered) + ")");
-  auto keep = [&](const char* what, const std::string& wanted, auto valueOf) {
+    throw UsageError("--engine: the profile has no engine " + engine + " (it has " + Join(offered) +
+                     ")");
+  auto keep = [&](const char* option, const char* what, const std::string& wanted, auto valueOf) {
     std::vector<scenario::ProfileRow> kept;
     std::set<std::string> values;
     for (const auto& r : rows) {
@@ -52,27 +61,53 @@ ChosenRow ChooseRow(const Profile& profile, const PrintSettings& settings,
       if (valueOf(r) == wanted) kept.push_back(r);
     }
     if (kept.empty()) {
-      throw CommandError("engine " + engine + " has no " + what + " " + wanted + " here (it has " +
-                         Join(values) + "; see `pzn profiles`)");
+      throw UsageError(std::string(option) + ": engine " + engine + " has no " + what + " " +
+                       wanted + " here (it has " + Join(values) + "; see `pzn profiles`)");
     }
     rows = std::move(kept);
   };
-  keep("bit depth", std::to_string(settings.bits),
+  keep("--bits", "bit depth", std::to_string(settings.bits != 0 ? settings.bits : rows[0].bits),
        [](const scenario::ProfileRow& r) { return std::to_string(r.bits); });
   const auto resolutionOf = [](const scenario::ProfileRow& r) {
     return std::to_string(r.hRes) + "x" + std::to_string(r.vRes);
   };
-  keep("resolution",
+  keep("--resolution", "resolution",
        hRes > 0 ? std::to_string(hRes) + "x" + std::to_string(vRes) : resolutionOf(rows[0]),
        resolutionOf);
-  keep("medium", settings.media.empty() ? rows[0].media : settings.media,
+  keep("--media", "medium", settings.media.empty() ? rows[0].media : settings.media,
        [](const scenario::ProfileRow& r) { return r.media; });
-  keep("colour setting", settings.colour.empty() ? rows[0].colour : settings.colour,
+  keep("--colour", "colour setting", settings.colour.empty() ? rows[0].colour : settings.colour,
        [](const scenario::ProfileRow& r) { return r.colour; });
+  if (settings.mode != 0) {
+    std::vector<scenario::ProfileRow> kept;
+    std::set<std::string> modes;
+    for (const auto& r : rows) {
+      const std::vector<int> served = scenario::ModesOf(r);
+      for (int m : served) modes.insert(std::to_string(m));
+      if (std::find(served.begin(), served.end(), settings.mode) != served.end()) {
+        kept.push_back(r);
+      }
+    }
+    if (kept.empty()) {
+      throw UsageError("--mode: engine " + engine + " has no mode " +
+                       std::to_string(settings.mode) + " here (it has " + Join(modes) +
+                       "; see `pzn profiles`)");
+    }
+    rows = std::move(kept);
+  }
   ChosenRow chosen;
   chosen.row = rows.back();
-  // The plain mode of a row that serves several.
+  // The plain mode of a row that serves several, unless one is asked for.
   chosen.mode = scenario::ModesOf(chosen.row).back();
+  if (settings.mode != 0) chosen.mode = settings.mode;
+  const std::vector<std::string> inks = InksOf(profile, engine);
+  if (!settings.inkIds.empty() && settings.inkIds.size() != inks.size()) {
+    std::string names;
+    for (const std::string& ink : inks) names += (names.empty() ? "" : ", ") + ink;
+    throw UsageError("--ink-ids gives " + std::to_string(settings.inkIds.size()) +
+                     " numbers; engine " + engine + " has " + std::to_string(inks.size()) +
+                     " inks (" + names + "), one number each");
+  }
   return chosen;
 }
 

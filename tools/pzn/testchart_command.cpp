@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
 #include <sstream>
 
 #include "image/image_io.h"
@@ -6,6 +9,25 @@
 #include "pzn/commands.h"
 
 namespace pzn::cli {
+namespace {
+
+enum class ChartFormat { kPng, kTiff, kPnm };
+
+// The format the file's extension names; a name the writers cannot honour
+// is refused rather than given bytes of another format.
+ChartFormat FormatOf(const std::string& file) {
+  std::string extension = std::filesystem::path(file).extension().string();
+  std::transform(extension.begin(), extension.end(), extension.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (extension == ".png") return ChartFormat::kPng;
+  if (extension == ".tif" || extension == ".tiff") return ChartFormat::kTiff;
+  if (extension == ".ppm" || extension == ".pnm") return ChartFormat::kPnm;
+  throw UsageError("-o " + file + ": the chart is written as .png, .tif, .tiff, .ppm or .pnm" +
+                   (extension.empty() ? std::string(" (the name has no extension)")
+                                      : " (not " + extension + ")"));
+}
+
+}  // namespace
 
 void AddTestChart(CLI::App& app) {
   struct Options {
@@ -15,30 +37,32 @@ void AddTestChart(CLI::App& app) {
   auto o = std::make_shared<Options>();
   CLI::App* chart = app.add_subcommand(
       "testchart", "Write a print test chart (PNG, TIFF or PPM by the file's extension)");
-  chart->add_option("-o,--output", o->file, "Image file to write")->required();
-  chart->add_option("--size", o->size, "Width x height in pixels, e.g. 600x400");
+  chart->add_option("-o,--output", o->file, "Image file to write: .png, .tif, .tiff, .ppm or .pnm")
+      ->required();
+  chart->add_option("--size", o->size, "Width x height in pixels, 64x48 to 16384x16384")
+      ->capture_default_str();
   chart->callback([o] {
+    const ChartFormat format = FormatOf(o->file);
     int width = 0;
     int height = 0;
     char x = 0;
     std::istringstream s(o->size);
     if (!(s >> width >> x >> height) || x != 'x' || !s.eof() || width < 64 || height < 48 ||
         width > 16384 || height > 16384) {
-      throw CommandError("--size \"" + o->size + "\": give WIDTHxHEIGHT from 64x48 to 16384x16384");
+      throw UsageError("--size \"" + o->size + "\": give WIDTHxHEIGHT from 64x48 to 16384x16384");
     }
     const image::Image picture = image::MakeTestChart(width, height).image;
-    const std::string& f = o->file;
-    auto endsWith = [&](const std::string& suffix) {
-      return f.size() >= suffix.size() &&
-             f.compare(f.size() - suffix.size(), suffix.size(), suffix) == 0;
-    };
     try {
-      if (endsWith(".tif") || endsWith(".tiff")) {
-        image::WriteTiff(f, picture);
-      } else if (endsWith(".ppm") || endsWith(".pnm")) {
-        image::WritePnm(f, picture);
-      } else {
-        image::WritePng(f, picture);
+      switch (format) {
+        case ChartFormat::kTiff:
+          image::WriteTiff(o->file, picture);
+          break;
+        case ChartFormat::kPnm:
+          image::WritePnm(o->file, picture);
+          break;
+        case ChartFormat::kPng:
+          image::WritePng(o->file, picture);
+          break;
       }
     } catch (const image::ImageError& e) {
       throw CommandError(e.what());
