@@ -13,7 +13,8 @@ const std::vector<int> kInkIds = {60, 40, 50, 61, 50, 47, 50};
 std::string InkIdsFor(const nlohmann::json& engine) {
   std::string ids;
   for (size_t i = 0; i < engine["inks"].size(); ++i) {
-    ids += (ids.empty() ? "" : ",") + std::to_string(kInkIds[i % kInkIds.size()]);
+    if (!ids.empty()) ids += ',';
+    ids += std::to_string(kInkIds[i % kInkIds.size()]);
   }
   return ids;
 }

@@ -35,7 +35,7 @@ class OutputFolder : public ToolTest {
   }
 };
 
-const std::vector<std::string> kGrayJob = {"job.json", "plane0-black.pgm", "preview.png"};
+const std::vector<std::string> kGrayJob = {"job.json", "plane0-black.dots", "preview.png"};
 
 TEST_F(OutputFolder, NonEmptyFolderIsRefusedWithoutForce) {
   ASSERT_EQ(Print({"a.png"}, {}).exitCode, 0);

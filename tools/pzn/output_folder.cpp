@@ -26,8 +26,11 @@ std::set<std::string> NamedFiles(const fs::path& jobFile) {
   const nlohmann::json job = nlohmann::json::parse(in, nullptr, false);
   if (!job.is_object()) return names;
   auto add = [&](const nlohmann::json& entry) {
-    if (entry.is_object() && entry.contains("file") && entry.at("file").is_string()) {
-      names.insert(entry.at("file").get<std::string>());
+    if (!entry.is_object()) return;
+    for (const char* key : {"file", "packed_file", "viewable_file"}) {
+      if (entry.contains(key) && entry.at(key).is_string()) {
+        names.insert(entry.at(key).get<std::string>());
+      }
     }
   };
   if (job.contains("planes") && job.at("planes").is_array()) {
