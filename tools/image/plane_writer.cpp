@@ -104,7 +104,13 @@ void PlaneWriter::Count(const uint8_t* dots) {
   int64_t marked[3] = {};
   if (layout_.bits == 1) {
     int64_t set = std::popcount(last);
-    for (int i = 0; i < full; ++i) set += std::popcount(dots[i]);
+    int i = 0;
+    for (; i + 8 <= full; i += 8) {
+      uint64_t word;
+      std::memcpy(&word, dots + i, 8);
+      set += std::popcount(word);
+    }
+    for (; i < full; ++i) set += std::popcount(dots[i]);
     marked[0] = set;
   } else {
     uint64_t sum = kTwoBitCounts.byByte[last];

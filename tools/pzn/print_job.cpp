@@ -231,6 +231,7 @@ json PrintPage(const Profile& profile, const PrintSettings& settings, const std:
       (std::max(picture.width, picture.height) + kLargestPreview - 1) / kLargestPreview;
   const int previewWidth = std::max(1, picture.width / shrink);
   const int previewHeight = std::max(1, picture.height / shrink);
+  std::unique_ptr<image::PreviewPngWriter> previewFile;
   std::unique_ptr<image::PreviewBuilder> preview;
   try {
     for (int p = 0; p < layout.planes; ++p) {
@@ -247,8 +248,11 @@ json PrintPage(const Profile& profile, const PrintSettings& settings, const std:
       if (viewable) plane["viewable_file"] = viewableFile;
       planes.push_back(plane);
     }
-    preview = std::make_unique<image::PreviewBuilder>(layout, height, ColoursOf(profile, inks),
-                                                      previewWidth, previewHeight);
+    previewFile = std::make_unique<image::PreviewPngWriter>(outDir + "/preview.png", previewWidth,
+                                                            previewHeight);
+    preview = std::make_unique<image::PreviewBuilder>(
+        layout, height, ColoursOf(profile, inks), previewWidth, previewHeight,
+        [&previewFile](const uint8_t* rgb) { previewFile->WriteRow(rgb); });
   } catch (const image::ImageError& e) {
     throw CommandError(e.what());
   }
@@ -283,7 +287,7 @@ json PrintPage(const Profile& profile, const PrintSettings& settings, const std:
       writers[p]->Finish();
       planes[p]["dot_counts"] = DotCounts(writers[p]->counts(), row.bits);
     }
-    image::WritePreviewPng(outDir + "/preview.png", preview->preview());
+    previewFile->Finish();
   } catch (const image::ImageError& e) {
     throw CommandError(e.what());
   }
