@@ -467,24 +467,23 @@ TEST_F(ImageInput, EmbeddedProfilesConvertIntoTheBuiltInSpace) {
 }
 
 TEST_F(ImageInput, PrintHonoursAnEmbeddedProfile) {
-  // The same samples are lighter under a linear profile, so fewer dots.
-  auto totalDots = [this](const std::string& name, const std::vector<uint8_t>& profile) {
+  // The same samples are lighter under a linear profile, so the print is
+  // lighter: its preview's mean sample is higher.
+  auto previewMean = [this](const std::string& name, const std::vector<uint8_t>& profile) {
     const std::string path = Path(name + ".png").string();
     Raster raster{48, 48, 1, 8, std::vector<uint16_t>(48 * 48, 128)};
     WritePngFile(path, raster, PNG_COLOR_TYPE_GRAY, false, profile);
     const ToolResult r = Run({"print", path, "-o", Path(name).string()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    int64_t dots = 0;
-    const nlohmann::json job = ReadJson(Path(name) / "job.json");
-    for (const auto& plane : job["planes"]) {
-      for (const auto& [size, count] : plane["dot_counts"].items()) dots += count.get<int64_t>();
-    }
-    return dots;
+    const image::Image preview = image::ReadImage((Path(name) / "preview.png").string());
+    double sum = 0;
+    for (uint8_t sample : preview.pixels) sum += sample;
+    return preview.pixels.empty() ? 0.0 : sum / static_cast<double>(preview.pixels.size());
   };
-  const int64_t plain = totalDots("plain", {});
-  const int64_t linear = totalDots("linear", LinearGrayProfile());
+  const double plain = previewMean("plain", {});
+  const double linear = previewMean("linear", LinearGrayProfile());
   EXPECT_GT(plain, 0);
-  EXPECT_LT(linear, plain * 3 / 4);
+  EXPECT_GT(linear, plain + 20);
 }
 
 TEST_F(ImageInput, TruncatedFilesSayTheyAreTruncated) {
