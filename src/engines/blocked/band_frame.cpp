@@ -13,6 +13,7 @@ namespace pzn::blocked {
 namespace {
 
 constexpr int32_t kTwoBitWordDots = 16;
+constexpr int32_t kAttributeBytes = 1;
 constexpr int32_t kOneBitWordDots = 32;
 
 int32_t Width(const HalftoneInstance* instance) { return instance->params.rowWidth; }
@@ -39,13 +40,13 @@ uint8_t* Buffer(HalftoneInstance* instance, int slot) {
 const uint8_t* ExpandPixels(HalftoneInstance* instance, const uint8_t* row, int slot,
                             int32_t count) {
   if (row == nullptr) return nullptr;
-  return ExpandInputRow(row, Buffer(instance, slot), instance, 0, count);
+  return ExpandInputRow(row, Buffer(instance, slot), instance, kInputPixelBytes, count);
 }
 
 const uint8_t* ExpandAttributes(HalftoneInstance* instance, const uint8_t* row, int slot,
                                 int32_t count) {
   if (row == nullptr) return nullptr;
-  return ExpandInputRow(row, Buffer(instance, slot), instance, 1, count);
+  return ExpandInputRow(row, Buffer(instance, slot), instance, kAttributeBytes, count);
 }
 
 }  // namespace

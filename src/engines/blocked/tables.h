@@ -26,6 +26,10 @@ constexpr int kPixelFillSlot = 32;      // pixelFillRow
 constexpr int kScratchOutSlot = 33;     // scratchOutRow
 constexpr int kAttrExpansionSlot = 34;  // slots 34 and 35 (35 a view into 34)
 
+// Every input pixel is four bytes (one per axis of the colour tables),
+// whatever inputFormat says; attribute rows hold one byte per pixel.
+constexpr int32_t kInputPixelBytes = 4;
+
 constexpr int kErrorRowCount = 21;  // mode 7: 7 inks x 3 levels; mode 8 uses 0 .. 6
 constexpr int kErrorRowMargin = 40;
 

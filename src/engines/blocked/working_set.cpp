@@ -4,7 +4,6 @@
 #include <limits>
 
 #include "engines/blocked/tables.h"
-#include "engines/shared/input_expansion.h"
 #include "engines/shared/shared_records.h"
 
 namespace pzn::blocked {
@@ -75,8 +74,9 @@ int32_t SetUpReplication(HalftoneInstance* instance) {
   }
   instance->replicate = 2;
   instance->params.pixelRepeat = 3;
+  // The kernels read four bytes per pixel whatever the input format says.
   int32_t bufferBytes = 0;
-  if (!BlockBytes(BytesPerPixel(instance->params.inputFormat) * Width(instance), &bufferBytes)) {
+  if (!BlockBytes(kInputPixelBytes * Width(instance), &bufferBytes)) {
     return RC_BAD_ARG1;
   }
   for (int slot = kReplicationSlot; slot < kReplicationSlot + 2; ++slot) {

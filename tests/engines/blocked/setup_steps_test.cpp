@@ -135,16 +135,21 @@ TEST(SetupSteps, CandidatePairsDoubleTheFillerRows) {
 
 TEST(SetupSteps, PixelRepeatSevenDoublesInputPixels) {
   SourceTable table;
-  HalftoneParams params = BlockedParams(2);
-  params.pixelRepeat = 7;
-  params.inputFormat = 1;  // three bytes per pixel
-  BlockedInstance t(params, table.lut);
-  ASSERT_EQ(t.Step(testing::StandardList()), RC_OK);
-  EXPECT_EQ(t.instance->replicate, 2);
-  EXPECT_EQ(t.instance->params.pixelRepeat, 3);
-  for (int slot : {kReplicationSlot, kReplicationSlot + 1}) {
-    EXPECT_EQ(t.instance->blocks[slot].size, 3 * (testing::kRowWidth + 1)) << slot;
-    EXPECT_NE(t.instance->blocks[slot].handle, 0u) << slot;
+  // The kernels read four bytes per pixel, so the buffers hold four bytes
+  // per dot whatever the input format gives.
+  for (const int32_t inputFormat : {1, 3, 6, 8}) {
+    HalftoneParams params = BlockedParams(2);
+    params.pixelRepeat = 7;
+    params.inputFormat = inputFormat;
+    BlockedInstance t(params, table.lut);
+    ASSERT_EQ(t.Step(testing::StandardList()), RC_OK);
+    EXPECT_EQ(t.instance->replicate, 2);
+    EXPECT_EQ(t.instance->params.pixelRepeat, 3);
+    for (int slot : {kReplicationSlot, kReplicationSlot + 1}) {
+      EXPECT_EQ(t.instance->blocks[slot].size, 4 * (testing::kRowWidth + 1))
+          << inputFormat << " " << slot;
+      EXPECT_NE(t.instance->blocks[slot].handle, 0u) << slot;
+    }
   }
 }
 
