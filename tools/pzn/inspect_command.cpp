@@ -7,6 +7,7 @@
 #include "pzn/commands.h"
 #include "pzn/decoders.h"
 #include "pzn/json_text.h"
+#include "scenario/scenario.h"
 
 namespace pzn::cli {
 namespace {
@@ -39,9 +40,20 @@ void AddInspect(CLI::App& app) {
   inspect->add_option("FILE", o->file, "Resource file, e.g. 1001.res")->required();
   inspect->add_flag("--json", o->json, "Print the decoded resource as JSON");
   inspect->callback([o] {
-    std::ifstream in(o->file, std::ios::binary);
-    if (!in) throw CommandError(o->file + ": cannot open");
-    const Bytes bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::error_code error;
+    if (fs::is_directory(o->file, error)) {
+      throw CommandError(o->file + ": is a folder; give one of its resource files");
+    }
+    scenario::ResourceFile file = scenario::ReadResourceFile(o->file);
+    if (!file.opened) {
+      throw CommandError(o->file + ": cannot open" +
+                         (fs::exists(o->file, error) ? "" : std::string(" (no such file)")));
+    }
+    if (file.tooLarge) {
+      throw CommandError(o->file + ": larger than the largest resource read (" +
+                         std::to_string(scenario::kLargestResource) + " bytes)");
+    }
+    const Bytes& bytes = file.bytes;
     ResourceKind kind = KindFromDirectory(o->file);
     const bool fromManifest = kind != ResourceKind::kUnknown;
     if (!fromManifest) kind = Recognise(bytes);
@@ -60,6 +72,9 @@ void AddInspect(CLI::App& app) {
                                   {"kind_from", fromManifest ? "profile manifest" : "contents"},
                                   {"size", bytes.size()}};
     out.update(decoded);
+    // Text of a resource may hold any bytes: those that are not UTF-8 are
+    // shown escaped.
+    out = WithUtf8Text(out);
     std::cout << (o->json ? out.dump(2) + "\n" : ToText(out));
   });
 }

@@ -33,7 +33,8 @@ std::string ArrayLine(const nlohmann::ordered_json& v) {
       line += " ... (" + std::to_string(v.size()) + " values)";
       break;
     }
-    line += (line.empty() ? "" : " ") + ScalarText(e);
+    if (!line.empty()) line += ' ';
+    line += ScalarText(e);
   }
   return line.empty() ? "(none)" : line;
 }
@@ -62,7 +63,72 @@ void Write(const nlohmann::ordered_json& v, int indent, std::string& out) {
   }
 }
 
+// Length of the well-formed UTF-8 sequence at text[at], 0 if there is none
+// (overlong forms, surrogates and values past U+10FFFF are not).
+size_t SequenceLength(const std::string& text, size_t at) {
+  const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  if (lead < 0x80) return 1;
+  size_t length = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+  if (lead >= 0xC2 && lead <= 0xDF) {
+    length = 2;
+  } else if (lead >= 0xE0 && lead <= 0xEF) {
+    length = 3;
+    if (lead == 0xE0) low = 0xA0;
+    if (lead == 0xED) high = 0x9F;
+  } else if (lead >= 0xF0 && lead <= 0xF4) {
+    length = 4;
+    if (lead == 0xF0) low = 0x90;
+    if (lead == 0xF4) high = 0x8F;
+  } else {
+    return 0;
+  }
+  if (at + length > text.size()) return 0;
+  if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+  for (size_t i = 2; i < length; ++i) {
+    if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+  }
+  return length;
+}
+
 }  // namespace
+
+std::string EscapeNonUtf8(const std::string& text) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (size_t at = 0; at < text.size();) {
+    const size_t length = SequenceLength(text, at);
+    if (length == 0) {
+      const auto b = static_cast<unsigned char>(text[at]);
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 15];
+      ++at;
+    } else {
+      if (text[at] == '\\') out += '\\';
+      out.append(text, at, length);
+      at += length;
+    }
+  }
+  return out;
+}
+
+nlohmann::ordered_json WithUtf8Text(const nlohmann::ordered_json& value) {
+  if (value.is_string()) return EscapeNonUtf8(value.get_ref<const std::string&>());
+  if (value.is_array()) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::array();
+    for (const auto& element : value) out.push_back(WithUtf8Text(element));
+    return out;
+  }
+  if (value.is_object()) {
+    nlohmann::ordered_json out = nlohmann::ordered_json::object();
+    for (const auto& [key, member] : value.items()) out[EscapeNonUtf8(key)] = WithUtf8Text(member);
+    return out;
+  }
+  return value;
+}
 
 std::string ToText(const nlohmann::ordered_json& value) {
   std::string out;

@@ -23,12 +23,37 @@ std::vector<ProfileRow> ReadRows(const std::string& profileDir) {
   return rows;
 }
 
+ResourceFile ReadResourceFile(const std::string& path) {
+  ResourceFile file;
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return file;
+  file.opened = true;
+  constexpr size_t kPiece = size_t{1} << 16;
+  while (in && file.bytes.size() <= kLargestResource) {
+    const size_t had = file.bytes.size();
+    file.bytes.resize(had + kPiece);
+    in.read(reinterpret_cast<char*>(file.bytes.data() + had), static_cast<std::streamsize>(kPiece));
+    file.bytes.resize(had + static_cast<size_t>(in.gcount()));
+  }
+  if (file.bytes.size() > kLargestResource) {
+    file.tooLarge = true;
+    file.bytes.clear();
+    file.bytes.shrink_to_fit();
+  }
+  return file;
+}
+
 const std::vector<uint8_t>* ResourceStore::Get(int number) {
   auto it = cache_.find(number);
   if (it != cache_.end()) return &it->second;
-  std::ifstream f(directory_ + "/" + std::to_string(number) + ".res", std::ios::binary);
-  if (!f) return nullptr;
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  ResourceFile file = ReadResourceFile(directory_ + "/" + std::to_string(number) + ".res");
+  if (!file.opened) return nullptr;
+  if (file.tooLarge) {
+    refusals_[number] =
+        "larger than the largest resource read (" + std::to_string(kLargestResource) + " bytes)";
+    return nullptr;
+  }
+  std::vector<uint8_t> bytes = std::move(file.bytes);
   if (check_) {
     std::string refusal = check_(number, bytes);
     if (!refusal.empty()) {

@@ -35,11 +35,26 @@ struct ProfileRow {
 
 std::vector<ProfileRow> ReadRows(const std::string& profileDir);
 
-// Resources of a profile directory, read on first use.
+// The largest resource file the tools read: 64 MiB, far above the tables a
+// profile holds (a 33^4 grid of 8 channels is under 10 MiB), so that a
+// device or a runaway file is refused instead of read without end.
+constexpr size_t kLargestResource = size_t{64} << 20;
+
+struct ResourceFile {
+  bool opened = false;
+  bool tooLarge = false;  // more than kLargestResource bytes; bytes left empty
+  std::vector<uint8_t> bytes;
+};
+
+// Reads at most kLargestResource bytes, and one more to learn that a file
+// is larger.
+ResourceFile ReadResourceFile(const std::string& path);
+
+// Resources of a directory, read on first use.
 class ResourceStore {
  public:
   explicit ResourceStore(std::string directory) : directory_(std::move(directory)) {}
-  // Null when the file is missing or the check refused it.
+  // Null when the file is missing, too large, or the check refused it.
   const std::vector<uint8_t>* Get(int number);
   const std::string& directory() const { return directory_; }
 
