@@ -8,8 +8,8 @@
 #include "band_job.h"
 #include "benchmarks.h"
 #include "counting_allocator.h"
-#include "engines/blocked/resample_lut.h"
-#include "engines/blocked/tables.h"
+#include "engines/blocked/setup/resample_lut.h"
+#include "engines/blocked/setup/tables.h"
 #include "engines/shared/instance.h"
 
 namespace pzn::bench {

@@ -16,7 +16,7 @@
 
 #include "T_pzn73q.h"
 #include "band_runner.h"
-#include "engines/blocked/random.h"
+#include "engines/blocked/block/random.h"
 #include "engines/shared/instance.h"
 #include "fuzz_format.h"
 #include "scenario/scenario.h"

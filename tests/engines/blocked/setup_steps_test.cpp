@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "engines/blocked/blocked.h"
-#include "engines/blocked/tables.h"
+#include "engines/blocked/setup/tables.h"
 #include "setup_fixture.h"
 
 namespace pzn::blocked {

@@ -1,0 +1,163 @@
+// The band frame of modes 7 and 8: checks, the row pair the kernels need,
+// the kernel for the resolution, the even part of the band and its odd dot.
+#include "engines/blocked/band.h"
+
+#include <cstdint>
+
+#include "engines/blocked/blocked.h"
+#include "engines/blocked/odd_dot.h"
+#include "engines/blocked/setup/tables.h"
+#include "engines/shared/input_expansion.h"
+
+namespace pzn::blocked {
+namespace {
+
+constexpr int32_t kTwoBitWordDots = 16;
+constexpr int32_t kAttributeBytes = 1;
+constexpr int32_t kOneBitWordDots = 32;
+
+int32_t Width(const HalftoneInstance* instance) { return instance->params.rowWidth; }
+
+bool SharesInputRow(const HalftoneInstance* instance) { return instance->params.planeMode == 1; }
+
+// Input pixels that cover two or four dots leave no odd dot to run.
+bool RunsOddDot(const HalftoneInstance* instance) {
+  const int32_t repeat = instance->params.pixelRepeat;
+  return repeat != 1 && repeat != 3;
+}
+
+// Bytes of one plane that a kernel may touch for a band: whole 32-bit words.
+int64_t PlaneBytes(const HalftoneInstance* instance, const BandArgs& band) {
+  const int64_t bits =
+      (static_cast<int64_t>(band.bitOffset) + band.count) * instance->params.outputBits;
+  return (bits + 31) / 32 * 4;
+}
+
+uint8_t* Buffer(HalftoneInstance* instance, int slot) {
+  return static_cast<uint8_t*>(instance->blocks[slot].ptr);
+}
+
+const uint8_t* ExpandPixels(HalftoneInstance* instance, const uint8_t* row, int slot,
+                            int32_t count) {
+  if (row == nullptr) return nullptr;
+  return ExpandInputRow(row, Buffer(instance, slot), instance, kInputPixelBytes, count);
+}
+
+const uint8_t* ExpandAttributes(HalftoneInstance* instance, const uint8_t* row, int slot,
+                                int32_t count) {
+  if (row == nullptr) return nullptr;
+  return ExpandInputRow(row, Buffer(instance, slot), instance, kAttributeBytes, count);
+}
+
+}  // namespace
+
+int32_t CheckBand(const HalftoneInstance* instance, const BandArgs& band) {
+  // The kernels build their planes in words; the first dot must lie in the
+  // first word.
+  const int32_t wordDots = instance->mode == 7 ? kTwoBitWordDots : kOneBitWordDots;
+  if (band.bitOffset < 0 || band.bitOffset >= wordDots) return RC_OUT_OF_RANGE;
+  const int64_t end = static_cast<int64_t>(band.start) + band.count;
+  if (band.start < 0 || band.count < 0 || end > Width(instance)) return RC_OUT_OF_RANGE;
+  if (band.rowCount != 1 && band.rowCount != 2) return RC_UNSUPPORTED;
+  // An odd dot runs as a pair with the dot after the band, which must lie
+  // within the band limit too.
+  if ((band.count & 1) != 0 && RunsOddDot(instance) && end + 1 > Width(instance)) {
+    return RC_OUT_OF_RANGE;
+  }
+
+  const bool pair = band.rowCount == 2;
+  if (band.inputRows == nullptr || band.inputRows[0] == nullptr) return RC_BAD_ARG2;
+  if (pair && !SharesInputRow(instance) && band.inputRows[1] == nullptr) return RC_BAD_ARG2;
+  if (band.outputRows == nullptr || band.outputRows[0] == nullptr) return RC_BAD_ARG3;
+  if (pair && band.outputRows[1] == nullptr) return RC_BAD_ARG3;
+  // A single row's partner goes to the instance's discard row, which holds
+  // seven planes of at most width x outputBits bytes each.
+  if (!pair) {
+    const int64_t reach = 6 * static_cast<int64_t>(band.planeStride) + PlaneBytes(instance, band);
+    if (band.planeStride < 0 || reach > instance->blocks[kScratchOutSlot].size) {
+      return RC_OUT_OF_RANGE;
+    }
+  }
+  return RC_OK;
+}
+
+// The kernel rows for the band: a single row is paired with filler rows
+// whose dots go to the discard row; with one colour table the attribute rows
+// are not read.
+KernelArgs FrameRows(HalftoneInstance* instance, const BandArgs& band) {
+  const bool pair = band.rowCount == 2;
+  const bool oneTable = instance->lutCount == 1;
+  KernelArgs rows{};
+  rows.inputRows[0] = ExpandPixels(instance, band.inputRows[0], kReplicationSlot, band.count);
+  if (SharesInputRow(instance)) {
+    // The second pointer is the attribute row of both rows.
+    rows.inputRows[1] =
+        oneTable ? instance->attrFillRow
+                 : ExpandAttributes(instance, band.inputRows[1], kAttrExpansionSlot, band.count);
+    rows.inputRows[2] = instance->attrFillRow;
+    rows.inputRows[3] = instance->attrFillRow;
+  } else {
+    rows.inputRows[1] =
+        pair ? ExpandPixels(instance, band.inputRows[1], kReplicationSlot + 1, band.count)
+             : instance->pixelFillRow;
+    if (oneTable) {
+      rows.inputRows[2] = instance->attrFillRow;
+      rows.inputRows[3] = instance->attrFillRow;
+    } else {
+      rows.inputRows[2] =
+          ExpandAttributes(instance, band.inputRows[2], kAttrExpansionSlot, band.count);
+      rows.inputRows[3] =
+          pair ? ExpandAttributes(instance, band.inputRows[3], kAttrExpansionSlot + 1, band.count)
+               : instance->attrFillRow;
+    }
+  }
+  rows.outputRows[0] = band.outputRows[0];
+  rows.outputRows[1] = pair ? band.outputRows[1] : instance->scratchOutRow;
+  rows.planeStride = band.planeStride;
+  rows.bitOffset = band.bitOffset;
+  rows.count = band.count;
+  rows.start = band.start;
+  rows.rowCount = 2;
+  rows.rowNumber = band.rowNumber;
+  rows.passThroughA = 0;
+  rows.passThroughB = band.reservedArg;
+  return rows;
+}
+
+BlockKernel ChooseKernel(const HalftoneInstance* instance) {
+  if (instance->mode == 8) return OneBitKernel;
+  const int64_t h = instance->params.hRes;
+  const int64_t v = instance->params.vRes;
+  if (h == 2 * v) return TwoBitKernelWide;
+  if (h == 2880 && v == 720) return TwoBitKernel2880;
+  if (h == v) return TwoBitKernelSquare;
+  if (2 * h == v) return TwoBitKernelTall;
+  return nullptr;
+}
+
+int32_t RunBand(HalftoneInstance* instance, const BandArgs& band, BlockKernel kernel) {
+  KernelArgs rows = FrameRows(instance, band);
+  const int32_t even = band.count & ~1;
+  if (even > 0) {
+    rows.count = even;
+    const int32_t result = kernel(instance, rows);
+    if (result != RC_OK) return result;
+  }
+  if (even == band.count) return RC_OK;
+  if (!RunsOddDot(instance)) return RC_UNSUPPORTED;
+  return RunOddDot(instance, kernel, rows, even, band.rowCount);
+}
+
+}  // namespace pzn::blocked
+
+namespace pzn {
+
+int32_t BlockedBand(HalftoneInstance* instance, const BandArgs& band) {
+  const int32_t result = blocked::CheckBand(instance, band);
+  if (result != RC_OK) return result;
+  const BlockKernel kernel = blocked::ChooseKernel(instance);
+  if (kernel == nullptr) return RC_UNSUPPORTED;
+  return blocked::RunBand(instance, band, kernel);
+}
+
+}  // namespace pzn

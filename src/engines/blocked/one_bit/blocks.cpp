@@ -1,0 +1,105 @@
+#include "engines/blocked/one_bit/blocks.h"
+
+#include <algorithm>
+
+#include "engines/blocked/block/random.h"
+#include "engines/blocked/one_bit/fetch.h"
+#include "engines/blocked/one_bit/levels.h"
+
+namespace pzn::blocked {
+namespace {
+
+// The random values of a run: each block's lookup dither and each ink's
+// pool, by ink.
+struct RunDraws {
+  int32_t threshold[kMaxRunBlocks];
+  int32_t averageBits[kMaxRunBlocks];
+  int32_t pool[kOneBitPlanes][kMaxRunBlocks];
+};
+
+// The random state carried from block to block.
+struct DrawState {
+  int32_t threshold;
+  int32_t averageBits;
+  int32_t pool;
+};
+
+// The pool hands out its bits four at a time and is refilled from the
+// generator when fewer than four remain.
+int32_t AdvancePool(int32_t pool, ThreadRandom& random) {
+  return pool >= 16 ? pool >> 4 : random.Draw();
+}
+
+// Draws for the blocks of a run in the generator's order. Done apart from
+// the lookup so that neither disturbs the other's branch prediction.
+void DrawRun(int32_t runStart, int32_t blocks, ThreadRandom& random, DrawState& state,
+             RunDraws& draws) {
+  for (int32_t b = 0; b < blocks; ++b) {
+    if (((runStart + 2 * b) & 2) != 0) {
+      const int32_t r = random.Draw();
+      state.threshold = r & 0x7E;
+      state.averageBits = r;
+    } else {
+      state.averageBits >>= 2;
+      state.threshold = 126 - state.threshold;
+    }
+    draws.threshold[b] = state.threshold;
+    draws.averageBits[b] = state.averageBits;
+    for (int k = 0; k < kOneBitPlanes; ++k) {
+      state.pool = AdvancePool(state.pool, random);
+      draws.pool[k][b] = state.pool;
+    }
+  }
+}
+
+// Flat white blocks of these inks skip the penalty; ink byte 5 then passes
+// its error on in quarters.
+constexpr bool HasZeroInkShortcut(int inkByte) { return inkByte == 6 || inkByte == 5; }
+
+InklessShares ShortcutShares(int inkByte) {
+  return inkByte == 5 ? InklessShares::kQuarters : InklessShares::kEighths;
+}
+
+}  // namespace
+
+void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
+                     ChannelState channels[kOneBitPlanes], OneBitPlaneWords& words) {
+  const int16_t* thresholds = BlockThresholds(instance);
+  PixelSource source =
+      OneBitPixelSource(args, instance->params.pixelRepeat, instance->params.planeMode == 1);
+  OneBitLevelLookup lookup(instance);
+
+  ThreadRandom random;
+  const int32_t first = random.Draw();
+  DrawState drawState{first & 0x7E, first, 0};
+  RunDraws draws;
+  BlockLevels levels[kMaxRunBlocks];
+  uint8_t flags[kOneBitPlanes][kMaxRunBlocks];
+  const uint8_t* flagsByPlane[kOneBitPlanes];
+  for (int k = 0; k < kOneBitPlanes; ++k) flagsByPlane[kOneBitInks[k].plane] = flags[k];
+
+  const int32_t end = args.start + args.count;
+  for (int32_t runStart = args.start; runStart < end; runStart += 2 * kMaxRunBlocks) {
+    const int32_t blocks = std::min<int32_t>(kMaxRunBlocks, (end - runStart) / 2);
+    DrawRun(runStart, blocks, random, drawState, draws);
+    for (int32_t b = 0; b < blocks; ++b) {
+      BlockPixels pixels;
+      FetchOneBitBlock(source, pixels);
+      lookup.Lookup(pixels, draws.threshold[b], draws.averageBits[b], levels[b]);
+    }
+    for (int k = 0; k < kOneBitPlanes; ++k) {
+      const int inkByte = kOneBitInks[k].inkByte;
+      const OneBitInkRun run{levels,
+                             draws.pool[k],
+                             blocks,
+                             runStart,
+                             inkByte,
+                             HasZeroInkShortcut(inkByte),
+                             ShortcutShares(inkByte)};
+      QuantizeBlockRun1(run, thresholds, channels[k], flags[k]);
+    }
+    words.PutRun(flagsByPlane, blocks);
+  }
+}
+
+}  // namespace pzn::blocked

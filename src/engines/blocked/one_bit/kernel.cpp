@@ -1,0 +1,72 @@
+// The one-bit kernel of mode 8: checks and error-row bookkeeping around the
+// block loop.
+#include "engines/blocked/block/fetch.h"
+#include "engines/blocked/block/upkeep.h"
+#include "engines/blocked/kernels.h"
+#include "engines/blocked/one_bit/blocks.h"
+#include "engines/blocked/one_bit/quantizer.h"
+#include "engines/blocked/one_bit/words.h"
+#include "engines/blocked/setup/tables.h"
+
+namespace pzn {
+namespace {
+
+constexpr int32_t kLastBitOffset = 31;
+
+int32_t CheckOneBitBand(const HalftoneInstance* instance, const KernelArgs& args) {
+  const bool sharedRow = instance->params.planeMode == 1;
+  if (args.inputRows[0] == nullptr || (args.inputRows[1] == nullptr && !sharedRow)) {
+    return RC_BAD_ARG2;
+  }
+  if (args.outputRows[0] == nullptr || args.outputRows[1] == nullptr) return RC_BAD_ARG3;
+  if (args.start < 0 || args.count < 0 ||
+      static_cast<int64_t>(args.start) + args.count > instance->params.rowWidth ||
+      args.bitOffset < 0 || args.bitOffset > kLastBitOffset) {
+    return RC_OUT_OF_RANGE;
+  }
+  if (instance->params.outputBits != 1) return RC_BAD_BIT_DEPTH;
+  if (args.rowCount != 2) return RC_BAD_ROW_COUNT;
+  // Blocks are two dots wide; the band frame hands over even counts only.
+  if ((args.count & 1) != 0 || !blocked::IsFetchablePixelRepeat(instance->params.pixelRepeat)) {
+    return RC_UNSUPPORTED;
+  }
+  return RC_OK;
+}
+
+void UpkeepOneBitErrorRows(HalftoneInstance* instance, const KernelArgs& args) {
+  int32_t* rows[blocked::kOneBitPlanes];
+  for (int r = 0; r < blocked::kOneBitPlanes; ++r) rows[r] = blocked::ErrorRow(instance, r);
+  blocked::BandHistory history{instance->lastRow, instance->lastEnd};
+  blocked::UpkeepErrorRows(rows, blocked::kOneBitPlanes, instance->params.rowWidth, history,
+                           args.rowNumber, args.start, args.count);
+  instance->lastRow = history.lastRow;
+  instance->lastEnd = history.lastEnd;
+}
+
+}  // namespace
+
+int32_t OneBitKernel(HalftoneInstance* instance, const KernelArgs& args) {
+  const int32_t check = CheckOneBitBand(instance, args);
+  if (check != RC_OK) return check;
+
+  UpkeepOneBitErrorRows(instance, args);
+  blocked::ChannelState channels[blocked::kOneBitPlanes];
+  for (int k = 0; k < blocked::kOneBitPlanes; ++k) {
+    channels[k] = blocked::FreshChannel(blocked::ErrorRow(instance, blocked::kOneBitInks[k].plane),
+                                        blocked::kOneBitInkPresenceStart);
+  }
+  blocked::OneBitPlaneWords words(args);
+  blocked::RunOneBitBlocks(instance, args, channels, words);
+
+  // The pending values of the last block belong to the two cells before
+  // the band's end; the carries right of the band are dropped.
+  const int32_t end = args.start + args.count;
+  for (blocked::ChannelState& channel : channels) {
+    channel.errors[end - 2] = channel.pending0;
+    channel.errors[end - 1] = channel.pending1;
+  }
+  words.Flush();
+  return RC_OK;
+}
+
+}  // namespace pzn

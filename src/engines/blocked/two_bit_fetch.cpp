@@ -1,9 +1,0 @@
-#include "engines/blocked/two_bit_fetch.h"
-
-namespace pzn::blocked {
-
-bool IsFetchablePixelRepeat(int32_t pixelRepeat) {
-  return pixelRepeat == 0 || pixelRepeat == 1 || pixelRepeat == 3 || pixelRepeat == -1;
-}
-
-}  // namespace pzn::blocked
