@@ -152,6 +152,7 @@ BuiltProfile BuildProfile(const json& d) {
   manifest["inks"] = {"cyan",   "light cyan", "magenta",    "light magenta",
                       "yellow", "black",      "light black"};
   manifest["ink_colours"] = d.at("ink_colours");
+  manifest["separation"] = d.at("separation");
   manifest["engines"] = json::object();
   manifest["resources"] = json::object();
   auto add = [&](int number, Bytes bytes, const std::string& kind) {
@@ -193,9 +194,8 @@ BuiltProfile BuildProfile(const json& d) {
       // resampled nodes whose first input is 0 and whose other three
       // inputs equal the entry level, so they carry the separations of
       // exactly those inputs.
-      const GrayCurves curves = table.value("gray_curves", false)
-                                    ? FourInputEdgeCurves(ModelFor(d, InkSet::kSevenInk))
-                                    : GrayCurves{};
+      const GrayCurves curves =
+          table.value("gray_curves", false) ? FourInputEdgeCurves(grid) : GrayCurves{};
       add(base + kColourTable,
           ChunkedTable(grid, table.value("gray_curves", false) ? &curves : nullptr),
           "colour table (chunked)");

@@ -18,8 +18,62 @@ InkAmounts TableBytes(const Separation& separation) {
   return out;
 }
 
-Separation FourInputSeparation(const SeparationModel& model, int a, int b, int c, int d) {
-  return WithBlackInput(model, Separate(model, {a / 255.0, b / 255.0, c / 255.0}), 1.0 - d / 255.0);
+std::vector<Separation> SeparateGrid(const SeparationModel& model,
+                                     const std::vector<uint8_t>& levels) {
+  const int n = static_cast<int>(levels.size());
+  std::vector<Separation> grid;
+  grid.reserve(static_cast<size_t>(n) * n * n);
+  for (int r = 0; r < n; ++r)
+    for (int g = 0; g < n; ++g)
+      for (int b = 0; b < n; ++b) {
+        grid.push_back(Separate(model, {levels[r] / 255.0, levels[g] / 255.0, levels[b] / 255.0}));
+      }
+  // Colours out of the inks' reach are clipped each on its own, and
+  // neighbours may land on quite different inks. Their amounts are drawn
+  // towards the mean of their six neighbours (screened smoothing, the own
+  // clipped solution holding half the weight), so that the table has no
+  // creases there; colours in reach keep their exact separations.
+  constexpr double kOutOfReach = 0.5;
+  std::vector<std::array<double, 4>> solved(grid.size());
+  std::vector<std::array<double, 4>> amounts(grid.size());
+  for (size_t i = 0; i < grid.size(); ++i) solved[i] = amounts[i] = grid[i].amounts;
+  const int stride[3] = {n * n, n, 1};
+  constexpr double kOwnWeight = 0.1;
+  for (int pass = 0; pass < 100; ++pass) {
+    std::vector<std::array<double, 4>> next = amounts;
+    for (int r = 0; r < n; ++r)
+      for (int g = 0; g < n; ++g)
+        for (int b = 0; b < n; ++b) {
+          const size_t i = (static_cast<size_t>(r) * n + g) * n + b;
+          if (grid[i].deltaE <= kOutOfReach) continue;
+          const int at[3] = {r, g, b};
+          std::array<double, 4> sum{};
+          int count = 0;
+          for (int axis = 0; axis < 3; ++axis) {
+            for (int dir : {-1, 1}) {
+              if (at[axis] + dir < 0 || at[axis] + dir >= n) continue;
+              const auto& other = amounts[i + dir * stride[axis]];
+              for (int k = 0; k < 4; ++k) sum[k] += other[k];
+              ++count;
+            }
+          }
+          const auto bounds =
+              AmountBounds({levels[r] / 255.0, levels[g] / 255.0, levels[b] / 255.0});
+          for (int k = 0; k < 4; ++k) {
+            const double v = kOwnWeight * solved[i][k] + (1 - kOwnWeight) * sum[k] / count;
+            next[i][k] = std::clamp(v, bounds.first[k], bounds.second[k]);
+          }
+        }
+    amounts.swap(next);
+  }
+  for (size_t i = 0; i < grid.size(); ++i) {
+    if (grid[i].deltaE <= kOutOfReach) continue;
+    const double deltaE = grid[i].deltaE;
+    CoverageOf(model, amounts[i], &grid[i]);
+    LimitInk(model, &grid[i]);
+    grid[i].deltaE = deltaE;
+  }
+  return grid;
 }
 
 std::vector<uint8_t> EvenNodes(int count) {
@@ -40,10 +94,11 @@ ColourGrid FourInputSevenInkGrid(int nodes, const SeparationModel& model) {
   g.inkCodes = SevenInkCodes();
   g.data.reserve(g.NodeCount() * g.outChannels);
   const auto& v = g.nodes[0];
+  const std::vector<Separation> colours = SeparateGrid(model, v);
   for (int a = 0; a < nodes; ++a)
     for (int b = 0; b < nodes; ++b)
       for (int c = 0; c < nodes; ++c) {
-        const Separation colour = Separate(model, {v[a] / 255.0, v[b] / 255.0, v[c] / 255.0});
+        const Separation& colour = colours[(static_cast<size_t>(a) * nodes + b) * nodes + c];
         for (int d = 0; d < nodes; ++d) {
           const InkAmounts inks = TableBytes(WithBlackInput(model, colour, 1.0 - v[d] / 255.0));
           g.data.insert(g.data.end(), inks.begin(), inks.end());
@@ -54,17 +109,26 @@ ColourGrid FourInputSevenInkGrid(int nodes, const SeparationModel& model) {
   return g;
 }
 
-GrayCurves FourInputEdgeCurves(const SeparationModel& model) {
+GrayCurves FourInputEdgeCurves(const ColourGrid& grid) {
   GrayCurves c;
   c.valueBits = 12;
   c.channels = kTableChannels;
+  const auto& v = grid.nodes[0];
+  const size_t n = v.size();
+  // The table along the diagonal (0, x, x, x) runs straight between its
+  // nodes (0, j, j, j), so the curves take it from there.
+  auto node = [&](size_t j, int channel) {
+    return grid.data[((j * n + j) * n + j) * grid.outChannels + channel];
+  };
   for (int e = 0; e < 17; ++e) {
     const int level = e * 255 / 16;
     c.entryLevels.push_back(static_cast<uint8_t>(level));
-    const Separation s = FourInputSeparation(model, 0, level, level, level);
+    size_t j = 1;
+    while (j + 1 < n && v[j] < level) ++j;
+    const double t = static_cast<double>(level - v[j - 1]) / (v[j] - v[j - 1]);
     for (int ch = 0; ch < kTableChannels; ++ch) {
-      const double coverage = ch < s.inks ? s.coverage[ch] : 0.0;
-      c.values.push_back(static_cast<uint16_t>(std::lround(coverage * 255.0 * 16.0)));
+      const double value = node(j - 1, ch) * (1 - t) + node(j, ch) * t;
+      c.values.push_back(static_cast<uint16_t>(std::lround(value * 16.0)));
     }
   }
   return c;
@@ -108,10 +172,11 @@ ColourGrid RgbToCmykGrid(int nodes, const SeparationModel& model) {
   g.tableKind = 3;
   g.inkCodes = {1, 2, 3, 0};
   const auto& v = g.nodes[0];
+  const std::vector<Separation> colours = SeparateGrid(model, v);
   for (int r = 0; r < nodes; ++r)
     for (int gr = 0; gr < nodes; ++gr)
       for (int b = 0; b < nodes; ++b) {
-        const Separation s = Separate(model, {v[r] / 255.0, v[gr] / 255.0, v[b] / 255.0});
+        const Separation& s = colours[(static_cast<size_t>(r) * nodes + gr) * nodes + b];
         for (int ch = 0; ch < 4; ++ch) {
           g.data.push_back(
               ToByte(ch == 2 ? PairedRowLevel(s.coverage[ch]) : 255.0 * s.coverage[ch]));

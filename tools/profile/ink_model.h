@@ -23,21 +23,22 @@ std::vector<uint8_t> SevenInkCodes();
 // Table bytes of a separation: coverage x 255 in the table's channels.
 InkAmounts TableBytes(const Separation& separation);
 
-// The separation of a four-input node: inputs are (255 - C, 255 - M,
-// 255 - Y, 255 - K); the first three stand for the sRGB colour
-// (255 - C, 255 - M, 255 - Y), separated as such, and K is black ink laid
-// over it. An RGB pixel, (R, G, B, 255), thus prints as its sRGB colour,
-// and the black of a CMYK pixel as black ink.
-Separation FourInputSeparation(const SeparationModel& model, int a, int b, int c, int d);
-
 // Evenly spread node levels from 0 to 255.
 std::vector<uint8_t> EvenNodes(int count);
 
-// Four-input table over (255 - C, 255 - M, 255 - Y, 255 - K), each node
-// separated into seven inks under the model.
+// Four-input table over (255 - C, 255 - M, 255 - Y, 255 - K) into seven
+// inks. The first three inputs stand for the sRGB colour (255 - C,
+// 255 - M, 255 - Y), separated as such, and K is black ink laid over it:
+// an RGB pixel, (R, G, B, 255), prints as its sRGB colour and the black of
+// a CMYK pixel as black ink.
 ColourGrid FourInputSevenInkGrid(int nodes, const SeparationModel& model);
-// The four-input table's curves over the nodes (0, level, level, level).
-GrayCurves FourInputEdgeCurves(const SeparationModel& model);
+// The four-input table's curves over the inputs (0, level, level, level).
+GrayCurves FourInputEdgeCurves(const ColourGrid& grid);
+
+// Separations of every node of an RGB grid with the given levels on each
+// axis (blue fastest); colours out of reach are smoothed across nodes.
+std::vector<Separation> SeparateGrid(const SeparationModel& model,
+                                     const std::vector<uint8_t>& levels);
 // The four-ink engine prints its third ink once for each pair of rows: a
 // dot either row asks for prints on both, as the bitwise OR of the two
 // dot codes (small and medium make a large dot). This is the coverage that

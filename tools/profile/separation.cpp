@@ -53,9 +53,9 @@ struct Problem {
 // bound fades fast with the colour's lightest channel, so that darker
 // colours are free.
 std::array<double, 4> LeastInk(const Rgb& srgb) {
-  constexpr double kSlope = 4.0;
+  constexpr double kSlope = 2.0;
   const double lightest = std::max({srgb[0], srgb[1], srgb[2]});
-  const double fade = std::pow(lightest, 8.0);
+  const double fade = std::pow(lightest, 4.0);
   std::array<double, 4> least{};
   for (int k = 0; k < 3; ++k) least[k] = std::clamp(1.0 - kSlope * srgb[k], 0.0, 1.0) * fade;
   return least;
@@ -67,7 +67,7 @@ std::array<double, 4> LeastInk(const Rgb& srgb) {
 // the primaries, so print without the inks of the opposite side, and the
 // bound rises steeply enough not to stand in the way of other colours.
 std::array<double, 4> MostInk(const Rgb& srgb) {
-  constexpr double kSlope = 4.0;
+  constexpr double kSlope = 2.0;
   const double lightest = std::max({srgb[0], srgb[1], srgb[2]});
   return {std::min(1.0, kSlope * (1.0 - srgb[0])), std::min(1.0, kSlope * (1.0 - srgb[1])),
           std::min(1.0, kSlope * (1.0 - srgb[2])), std::min(1.0, kSlope * (1.0 - lightest))};
@@ -318,6 +318,10 @@ void LimitInk(const SeparationModel& model, Separation* s) {
     const double keep = std::max(0.0, (colour - (total - model.inkLimit)) / colour);
     for (int i = 0; i < blackFirst; ++i) s->coverage[i] *= keep;
   }
+}
+
+std::pair<std::array<double, 4>, std::array<double, 4>> AmountBounds(const Rgb& srgb) {
+  return {LeastInk(srgb), MostInk(srgb)};
 }
 
 Separation WithBlackInput(const SeparationModel& model, const Separation& colour, double black) {

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <array>
+#include <utility>
 #include <vector>
 
 namespace pzn::profile {
@@ -56,6 +57,11 @@ struct Separation {
 // colours with one channel at paper white, rising smoothly with the
 // colour's gray part and reaching full black at black.
 double PreferredBlack(const SeparationModel& model, const Rgb& srgb);
+
+// The smallest and largest amount of each ink the separation of an sRGB
+// colour may use: an ink only as far as the colour asks for it, and the
+// full inks of the primaries and their two-ink mixtures.
+std::pair<std::array<double, 4>, std::array<double, 4>> AmountBounds(const Rgb& srgb);
 
 // Coverages from the four amounts, under the model's ink set.
 void CoverageOf(const SeparationModel& model, const std::array<double, 4>& amounts,
