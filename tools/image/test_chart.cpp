@@ -78,6 +78,7 @@ TestChart MakeTestChart(int width, int height) {
   for (int r = 0; r < 4; ++r) {
     const int y0 = y + r * band / 4;
     const int y1 = y + (r + 1) * band / 4;
+    chart.ramps[r] = {y0, y1 - y0};
     for (int x = 0; x < width; ++x) {
       const double t = static_cast<double>(x) / (width - 1);
       std::array<uint8_t, 3> rgb{};
@@ -98,6 +99,7 @@ TestChart MakeTestChart(int width, int height) {
   y += band;
 
   // A smooth field: hue across, lightness down, with a soft highlight.
+  chart.smoothField = {y, height - y};
   for (int yy = y; yy < height; ++yy) {
     const double v = static_cast<double>(yy - y) / std::max(1, height - 1 - y);
     for (int x = 0; x < width; ++x) {

@@ -20,9 +20,18 @@ struct ChartPatch {
   std::array<uint8_t, 3> rgb{};
 };
 
+// Rows of the chart's continuous parts.
+struct ChartRows {
+  int top = 0;
+  int height = 0;
+};
+
 struct TestChart {
   Image image;  // RGB
   std::vector<ChartPatch> patches;
+  // Gray, cyan, magenta and yellow ramps, paper white at the left.
+  std::array<ChartRows, 4> ramps{};
+  ChartRows smoothField;  // hue across, lightness down
 };
 
 // width and height at least 64 x 48.

@@ -11,5 +11,6 @@ void AddPrint(CLI::App& app);
 void AddInspect(CLI::App& app);
 void AddProfiles(CLI::App& app);
 void AddTestChart(CLI::App& app);
+void AddQuality(CLI::App& app);
 
 }  // namespace pzn::cli

@@ -101,6 +101,7 @@ int main(int argc, char** argv) {
   pzn::cli::AddInspect(app);
   pzn::cli::AddProfiles(app);
   pzn::cli::AddTestChart(app);
+  pzn::cli::AddQuality(app);
   AddHelp(app);
   const std::string badWord = CheckCommandWord(app, argc, argv);
   if (!badWord.empty()) return Fail(kUsage, badWord);
