@@ -10,6 +10,7 @@
 
 #include "pzn/command_error.h"
 #include "pzn/commands.h"
+#include "pzn/document_pages.h"
 #include "pzn/output_folder.h"
 #include "pzn/print_job.h"
 
@@ -21,6 +22,7 @@ struct PrintOptions {
   std::string profileDir;
   std::string outDir;
   std::string inkIds;
+  std::string pages;
   int jobs = 0;
   bool force = false;
   PrintSettings settings;
@@ -92,17 +94,29 @@ void Run(PrintOptions& o) {
   PrepareOutputFolder(o.outDir, o.force);
   const std::vector<std::string> outDirs = OutputDirectories(o);
   for (const std::string& dir : outDirs) CreateFolder(dir);
-  std::vector<std::string> failures(o.images.size());
-  std::vector<char> usageFailures(o.images.size(), 0);
+  DocumentPages documents;
+  const std::vector<PrintItem> items =
+      documents.Expand(o.images, outDirs, profile, o.settings,
+                       o.pages.empty() ? PageRange{} : ParsePageRange(o.pages));
+  for (const PrintItem& item : items) {
+    if (item.renderedPage) CreateFolder(item.outDir);
+  }
+  std::vector<std::string> failures(items.size());
+  std::vector<char> usageFailures(items.size(), 0);
   std::atomic<size_t> nextImage{0};
   Progress progress;
   std::mutex summaryMutex;
   // Each page runs on its own thread with its own instances.
   auto worker = [&] {
-    for (size_t i = nextImage++; i < o.images.size(); i = nextImage++) {
+    for (size_t i = nextImage++; i < items.size(); i = nextImage++) {
       try {
+        PrintSettings settings = o.settings;
+        if (items[i].renderedPage) {
+          settings.pixelPerDot = true;
+          settings.inputName = items[i].name;
+        }
         const nlohmann::json job =
-            PrintPage(profile, o.settings, o.images[i], outDirs[i], progress);
+            PrintPage(profile, settings, items[i].input, items[i].outDir, progress);
         const std::lock_guard<std::mutex> lock(summaryMutex);
         std::cout << StageSummary(job) << "\n";
       } catch (const UsageError& e) {
@@ -111,7 +125,7 @@ void Run(PrintOptions& o) {
       } catch (const std::filesystem::filesystem_error& e) {
         failures[i] = e.path1().string() + ": " + e.code().message();
       } catch (const std::bad_alloc&) {
-        failures[i] = o.images[i] + ": out of memory";
+        failures[i] = items[i].name + ": out of memory";
       } catch (const std::exception& e) {
         failures[i] = e.what();
       }
@@ -119,7 +133,7 @@ void Run(PrintOptions& o) {
   };
   const unsigned threads =
       std::max(1u, std::min<unsigned>(o.jobs > 0 ? o.jobs : std::thread::hardware_concurrency(),
-                                      static_cast<unsigned>(o.images.size())));
+                                      static_cast<unsigned>(items.size())));
   std::vector<std::thread> pool;
   for (unsigned t = 0; t < threads; ++t) pool.emplace_back(worker);
   for (std::thread& t : pool) t.join();
@@ -129,11 +143,12 @@ void Run(PrintOptions& o) {
     if (!failures[i].empty()) failed.push_back(i);
   }
   if (failed.empty()) return;
-  const bool batch = o.images.size() > 1;
-  for (size_t n = 0; n + 1 < failed.size(); ++n) {
-    std::cerr << "pzn: " << FailureLine(o.images[failed[n]], failures[failed[n]], batch) << "\n";
-  }
-  const std::string last = FailureLine(o.images[failed.back()], failures[failed.back()], batch);
+  const bool batch = items.size() > 1;
+  auto line = [&](size_t i) {
+    return FailureLine(items[i].name, failures[i], batch || items[i].renderedPage);
+  };
+  for (size_t n = 0; n + 1 < failed.size(); ++n) std::cerr << "pzn: " << line(failed[n]) << "\n";
+  const std::string last = line(failed.back());
   const bool allUsage =
       std::all_of(failed.begin(), failed.end(), [&](size_t i) { return usageFailures[i] != 0; });
   if (allUsage) throw UsageError(last);
@@ -146,7 +161,11 @@ void AddPrint(CLI::App& app) {
   auto o = std::make_shared<PrintOptions>();
   PrintSettings& settings = o->settings;
   CLI::App* print = app.add_subcommand("print", "Halftone images with a printer profile");
-  print->add_option("IMAGE", o->images, "PNG, TIFF or PNM images")->required();
+  print
+      ->add_option("IMAGE", o->images,
+                   "PNG, TIFF, JPEG or PNM images (8 or 16 bits per channel), PDF or PostScript "
+                   "documents")
+      ->required();
   print
       ->add_option("-o,--output", o->outDir,
                    "Folder for the job's files; one folder per image below it for several")
@@ -197,6 +216,18 @@ void AddPrint(CLI::App& app) {
                                                                     {"pgm", PlaneFiles::kViewable},
                                                                     {"both", PlaneFiles::kBoth}}))
       ->default_str("packed");
+  print->add_option("--pages", o->pages, "Pages of PDF and PostScript inputs: N, N-M or N-")
+      ->check([](const std::string& text) {
+        try {
+          ParsePageRange(text);
+        } catch (const CommandError& e) {
+          // The parser names the option itself.
+          const std::string message = e.what();
+          return message.substr(message.find(": ") + 2);
+        }
+        return std::string();
+      })
+      ->default_str("all");
   print->add_option("-j,--jobs", o->jobs, "Images processed in parallel")
       ->check(CLI::Range(1, 256))
       ->default_str("one per core");

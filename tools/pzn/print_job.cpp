@@ -178,9 +178,10 @@ json PrintPage(const Profile& profile, const PrintSettings& settings, const std:
   }
   const double transformMs = MillisecondsSince(step);
 
-  const int ppi = settings.pixelsPerInch;
+  const int ppi = settings.pixelPerDot ? row.hRes : settings.pixelsPerInch;
+  const int ppiDown = settings.pixelPerDot ? row.vRes : settings.pixelsPerInch;
   const int64_t dotsWide = std::max<int64_t>(1, int64_t{picture.width} * row.hRes / ppi);
-  const int64_t dotsHigh = std::max<int64_t>(1, int64_t{picture.height} * row.vRes / ppi);
+  const int64_t dotsHigh = std::max<int64_t>(1, int64_t{picture.height} * row.vRes / ppiDown);
   if (dotsWide * dotsHigh > kLargestPage || dotsWide > kWidestRow) {
     throw CommandError(imagePath + ": the page would be " + std::to_string(dotsWide) + " x " +
                        std::to_string(dotsHigh) + " dots; raise --ppi or lower the resolution");
@@ -299,7 +300,7 @@ json PrintPage(const Profile& profile, const PrintSettings& settings, const std:
   timings["banding_wall"] = page.times.wallMs;
 
   job["input"] = {
-      {"file", imagePath},
+      {"file", settings.inputName.empty() ? imagePath : settings.inputName},
       {"width", picture.width},
       {"height", picture.height},
       {"colour_space", image::NameOf(picture.space)},

@@ -29,6 +29,11 @@ struct PrintSettings {
   std::string inputIcc;
   std::string outputIcc;
   PlaneFiles planeFiles = PlaneFiles::kPacked;
+  // A page rendered at the row's resolution: one pixel per dot across and
+  // down, whatever pixelsPerInch says.
+  bool pixelPerDot = false;
+  // How job.json and the summary name the input; empty: by its path.
+  std::string inputName;
 };
 
 struct ChosenRow {
