@@ -1,3 +1,4 @@
+#include <functional>
 #include <sstream>
 
 #include "image/image_io.h"
@@ -66,6 +67,106 @@ TEST_F(ProfilesCommand, AskedSettingsSelectTheirRow) {
     ++checked;
   }
   EXPECT_GE(checked, 8);
+}
+
+// The rows are looked up in the index table by the library: a damaged
+// table fails here, naming the table and the first row it cannot give.
+TEST_F(ProfilesCommand, DamagedIndexTableIsReported) {
+  const fs::path profile = CopyOfDemoProfile("profile");
+  const fs::path index = profile / "0.res";
+  const std::string original = ReadText(index);
+  const std::string line = "Photo FineArt 720 720 Natural";
+  const size_t at = original.find(line);
+  ASSERT_NE(at, std::string::npos);
+  const size_t lineStart = original.rfind('\n', at) + 1;
+  const size_t lineEnd = original.find('\n', at) + 1;
+  std::string withoutRow = original;
+  withoutRow.erase(lineStart, lineEnd - lineStart);
+  struct Case {
+    std::string name;
+    std::string bytes;
+    std::string row;  // the row named
+  };
+  const std::vector<Case> cases = {
+      {"cut to 10 bytes", original.substr(0, 10), "photo 720x720 GlossyPhoto Vivid"},
+      {"cut in half", original.substr(0, original.size() / 2), "photo 720x720 GlossyPhoto Vivid"},
+      {"last line cut", original.substr(0, original.size() - 3), "photo 720x720 GlossyPhoto Vivid"},
+      {"one row left out", withoutRow, "photo 720x720 FineArt Natural"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteBytes(index, std::vector<uint8_t>(c.bytes.begin(), c.bytes.end()));
+    for (const bool json : {false, true}) {
+      std::vector<std::string> args = {"profiles", profile.string()};
+      if (json) args.push_back("--json");
+      const ToolResult r = Run(args);
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_TRUE(IsOneLineError(r)) << r.err;
+      EXPECT_EQ(r.out, "");
+      EXPECT_NE(r.err.find(index.string() + ": the library refuses the profile index table"),
+                std::string::npos)
+          << r.err;
+      EXPECT_NE(r.err.find("for row " + c.row), std::string::npos) << r.err;
+    }
+  }
+  WriteBytes(index, std::vector<uint8_t>(original.begin(), original.end()));
+  EXPECT_EQ(Run({"profiles", profile.string()}).exitCode, 0);
+}
+
+// A damaged manifest is named by the entry at fault, for every command
+// that reads it.
+TEST_F(ProfilesCommand, BrokenManifestNamesTheEntry) {
+  const fs::path profile = CopyOfDemoProfile("profile");
+  const fs::path path = profile / "profile.manifest.json";
+  const nlohmann::json original = ReadJson(path);
+  struct Case {
+    std::string name;
+    std::function<void(nlohmann::json&)> damage;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"no rows", [](nlohmann::json& m) { m.erase("rows"); }, "entry rows is missing"},
+      {"rows not a list", [](nlohmann::json& m) { m["rows"] = 5; }, "entry rows must be a list"},
+      {"engine a number", [](nlohmann::json& m) { m["rows"][3]["engine"] = 7; },
+       "entry rows[3].engine must be text"},
+      {"no bits", [](nlohmann::json& m) { m["rows"][0].erase("bits"); },
+       "entry rows[0].bits must be a whole number"},
+      {"ink a number", [](nlohmann::json& m) { m["engines"]["photo"]["inks"][2] = 1; },
+       "entry engines.photo.inks[2] must be text"},
+      {"no inks", [](nlohmann::json& m) { m["engines"]["cmyk"].erase("inks"); },
+       "entry engines.cmyk.inks is missing"},
+      {"colour of two numbers",
+       [](nlohmann::json& m) {
+         m["ink_colours"]["cyan"] = {0.1, 0.2};
+       },
+       "entry ink_colours.cyan must be three numbers"},
+      {"kind a number", [](nlohmann::json& m) { m["resources"]["1001"] = 3; },
+       "entry resources.1001 must be text"},
+      {"ink control key", [](nlohmann::json& m) { m["ink_control"]["key"] = "seven"; },
+       "entry ink_control.key must be a whole number"},
+  };
+  image::Image picture(16, 16, image::ColourSpace::kRgb);
+  image::WritePng(Path("p.png").string(), picture);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    nlohmann::json damaged = original;
+    c.damage(damaged);
+    const std::string text = damaged.dump();
+    WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+    const ToolResult listed = Run({"profiles", profile.string()});
+    const ToolResult printed = Run({"print", Path("p.png").string(), "-o", Path("out").string(),
+                                    "--profile", profile.string()});
+    for (const ToolResult& r : {listed, printed}) {
+      EXPECT_EQ(r.exitCode, 1);
+      EXPECT_TRUE(IsOneLineError(r)) << r.err;
+      EXPECT_NE(r.err.find(path.string() + ": " + c.expected), std::string::npos) << r.err;
+    }
+  }
+  WriteBytes(path, {'{', '"', 'r', 'o'});
+  const ToolResult r = Run({"profiles", profile.string()});
+  EXPECT_TRUE(IsOneLineError(r)) << r.err;
+  EXPECT_NE(r.err.find(path.string() + ": not valid JSON (at byte offset 4)"), std::string::npos)
+      << r.err;
 }
 
 TEST_F(ProfilesCommand, MissingProfileIsNamed) {

@@ -119,7 +119,9 @@ Profile LoadProfile(const std::string& directory) {
   try {
     profile.manifest = json::parse(in);
   } catch (const json::parse_error& e) {
-    throw CommandError(manifestPath + ": not valid JSON (at byte " + std::to_string(e.byte) + ")");
+    // e.byte counts from 1.
+    throw CommandError(manifestPath + ": not valid JSON (at byte offset " +
+                       std::to_string(e.byte - 1) + ")");
   }
   ManifestCheck(manifestPath).Check(profile.manifest);
   profile.rows = scenario::ReadRows(directory);

@@ -1,9 +1,11 @@
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 #include "pzn/command_error.h"
 #include "pzn/commands.h"
 #include "pzn/profile_directory.h"
+#include "scenario/scenario.h"
 
 namespace pzn::cli {
 namespace {
@@ -52,6 +54,48 @@ void PrintTable(const Profile& profile) {
   }
 }
 
+struct CmDeleter {
+  void operator()(CmInstance* instance) const { CmDelete(instance); }
+};
+
+std::string RowWords(const scenario::ProfileRow& row) {
+  return row.engine + " " + std::to_string(row.hRes) + "x" + std::to_string(row.vRes) + " " +
+         row.media + " " + row.colour;
+}
+
+// Every listed row is looked up in the profile index table by the library
+// itself, as print will: a damaged table is reported here rather than met
+// by the first print.
+void CheckIndexTable(const Profile& profile) {
+  scenario::ResourceStore store(profile.directory);
+  for (const scenario::ProfileRow& row : profile.rows) {
+    const CmSettings settings = scenario::SettingsFor(row);
+    const HalftoneParams params = scenario::ParamsFor(row, scenario::ModesOf(row).back(), 0);
+    CmInstance* made = nullptr;
+    int32_t next = -1;
+    int32_t rc = CmNew(&settings, &params, 0, &next, &made);
+    const std::unique_ptr<CmInstance, CmDeleter> instance(rc == RC_OK ? made : nullptr);
+    if (rc != RC_OK) {
+      throw CommandError(profile.directory + ": CmNew returned " + scenario::ResultName(rc) +
+                         " for row " + RowWords(row));
+    }
+    const std::string indexPath = profile.directory + "/" + std::to_string(next) + ".res";
+    const std::vector<uint8_t>* index = store.Get(next);
+    if (index == nullptr) {
+      const std::string* refusal = store.Refusal(next);
+      throw CommandError(indexPath + ": " +
+                         (refusal != nullptr ? *refusal : std::string("cannot open")) +
+                         " (the profile index table)");
+    }
+    rc =
+        CmSetResourceEx(instance.get(), index->data(), static_cast<uint32_t>(index->size()), &next);
+    if (rc != RC_OK) {
+      throw CommandError(indexPath + ": the library refuses the profile index table (" +
+                         scenario::ResultName(rc) + ") for row " + RowWords(row));
+    }
+  }
+}
+
 }  // namespace
 
 void AddProfiles(CLI::App& app) {
@@ -62,11 +106,13 @@ void AddProfiles(CLI::App& app) {
   auto o = std::make_shared<Options>();
   CLI::App* profiles =
       app.add_subcommand("profiles", "List a profile's rows and the settings that select each");
-  profiles->add_option("DIR", o->directory, "Built profile directory (default: the demo profile)");
+  profiles->add_option("DIR", o->directory, "Built profile folder")
+      ->default_str("the demo profile");
   profiles->add_flag("--json", o->json, "Print the rows as JSON");
   profiles->callback([o] {
     const Profile profile =
         LoadProfile(o->directory.empty() ? DefaultProfileDirectory() : o->directory);
+    CheckIndexTable(profile);
     if (o->json) {
       nlohmann::json out = {{"printer", profile.manifest.value("printer", "")},
                             {"directory", profile.directory},
