@@ -131,9 +131,10 @@ Lab LabOfSrgb(const Rgb& srgb) {
   const double x = 0.4360747 * r + 0.3850649 * g + 0.1430804 * b;
   const double y = 0.2225045 * r + 0.7168786 * g + 0.0606169 * b;
   const double z = 0.0139322 * r + 0.0971045 * g + 0.7141733 * b;
-  const double fx = LabCurve(x / 0.9642);
+  // Relative to the matrix's own white, so that sRGB white has no colour.
+  const double fx = LabCurve(x / (0.4360747 + 0.3850649 + 0.1430804));
   const double fy = LabCurve(y);
-  const double fz = LabCurve(z / 0.8249);
+  const double fz = LabCurve(z / (0.0139322 + 0.0971045 + 0.7141733));
   return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
 }
 
