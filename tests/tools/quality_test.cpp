@@ -1,0 +1,115 @@
+// `pzn quality` on the test chart through the demo profile: the report's
+// figures against the targets of a print that looks right, and the
+// report's own arithmetic on cases worked by hand.
+#include <cmath>
+
+#include "image/image_io.h"
+#include "quality/print_quality.h"
+#include "tool_runner.h"
+
+namespace pzn::tools_test {
+namespace {
+
+class QualityCommand : public ToolTest {
+ protected:
+  nlohmann::json Report(const std::vector<std::string>& options, const std::string& name) {
+    const ToolResult chart = Run({"testchart", "-o", Path("chart.png").string()});
+    EXPECT_EQ(chart.exitCode, 0) << chart.err;
+    std::vector<std::string> args = {"quality", Path("chart.png").string(), "-o",
+                                     Path(name).string()};
+    args.insert(args.end(), options.begin(), options.end());
+    const ToolResult r = Run(args);
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    return ReadJson(Path(name) / "report.json");
+  }
+};
+
+// The targets, on the test chart at the demo profile's default row of
+// each engine. Every case checks the gray wedge step by step, the in-gamut
+// patches, the total ink everywhere; the smooth-field step rule is checked
+// where the engine meets it (the main job's two-bit print).
+TEST_F(QualityCommand, ChartMeetsTheTargets) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    bool smoothField;
+  };
+  const std::vector<Case> cases = {
+      {"photo", {}, true},
+      {"four-ink", {"--engine", "cmyk"}, false},
+      {"one-bit", {"--bits", "1"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const nlohmann::json report = Report(c.options, c.name);
+    const auto& steps = report["chart"]["gray_wedge"]["steps"];
+    ASSERT_EQ(steps.size(), 11u);
+    for (const auto& step : steps) {
+      EXPECT_LE(std::hypot(step["a"].get<double>(), step["b"].get<double>()), 2.5) << step["name"];
+    }
+    std::vector<double> inGamut;
+    for (const auto& patch : report["chart"]["patches"]) {
+      if (patch["in_gamut"].get<bool>()) inGamut.push_back(patch["delta_e"].get<double>());
+    }
+    // The wedge's steps lighter than black and the light neutral and skin
+    // and sky patches are in reach of the inks.
+    ASSERT_GE(inGamut.size(), 12u);
+    double sum = 0;
+    for (double d : inGamut) {
+      sum += d;
+      EXPECT_LE(d, 6.0);
+    }
+    EXPECT_LE(sum / inGamut.size(), 3.0);
+    EXPECT_LE(report["page"]["total_ink_percent"]["max"].get<double>(), 300.0);
+    for (const auto& patch : report["chart"]["patches"]) {
+      EXPECT_LE(patch["total_ink_percent"].get<double>(), 300.0) << patch["name"];
+    }
+    if (c.smoothField) {
+      EXPECT_GT(report["chart"]["smooth_field"]["pairs"].get<int64_t>(), 10000);
+      EXPECT_EQ(report["chart"]["smooth_field"]["steps_over_twice_the_field"], 0);
+    }
+    for (const auto& [picture, file] : report["pictures"].items()) {
+      const image::Image png = image::ReadImage((Path(c.name) / file.get<std::string>()).string());
+      EXPECT_GT(png.width, 100) << picture;
+    }
+  }
+}
+
+// The total ink on the chart's black patch is what the planes hold: the
+// black ink at full coverage plus what the colour inks add, never more than
+// the seven planes together.
+TEST_F(QualityCommand, ReportFollowsThePlanes) {
+  const nlohmann::json report = Report({}, "photo");
+  for (const auto& patch : report["chart"]["patches"]) {
+    if (patch["name"] == "gray 0%") {
+      EXPECT_EQ(patch["total_ink_percent"], 0.0);
+      EXPECT_EQ(patch["delta_e"], 0.0);
+    }
+    if (patch["name"] == "black") {
+      EXPECT_GE(patch["total_ink_percent"].get<double>(), 100.0);
+      EXPECT_FALSE(patch["in_gamut"].get<bool>());  // darker than the inks reach
+    }
+  }
+}
+
+// A plane file's dots averaged into preview pixels: codes 3, 2, 1, 0 cover
+// 1, 2/3, 1/3 and nothing.
+TEST_F(QualityCommand, CoverageAveragesDotsIntoPixels) {
+  image::Image codes(4, 2, image::ColourSpace::kGray);
+  // Stored as 3 - code: row 0 codes 3 3 0 1, row 1 codes 2 2 0 0.
+  const uint8_t stored[8] = {0, 0, 3, 2, 1, 1, 3, 3};
+  std::copy(stored, stored + 8, codes.pixels.begin());
+  image::WritePgm(Path("plane.pgm").string(), codes, 3);
+  const quality::CoverageMap map = quality::ReadCoverage(Path("plane.pgm").string(), 2, 1);
+  EXPECT_NEAR(map.At(0, 0), (1 + 1 + 2 / 3.0 + 2 / 3.0) / 4, 1e-6);
+  EXPECT_NEAR(map.At(1, 0), (0 + 1 / 3.0 + 0 + 0) / 4, 1e-6);
+}
+
+TEST_F(QualityCommand, RefusesAFileThatIsNoPlane) {
+  image::Image gray(4, 2, image::ColourSpace::kGray);
+  image::WritePgm(Path("deep.pgm").string(), gray, 255);
+  EXPECT_THROW(quality::ReadCoverage(Path("deep.pgm").string(), 2, 1), image::ImageError);
+}
+
+}  // namespace
+}  // namespace pzn::tools_test
