@@ -142,7 +142,9 @@ void WriteJpegFile(const std::string& path, const Raster& raster,
   encoder.image_width = raster.width;
   encoder.image_height = raster.height;
   encoder.input_components = raster.channels;
-  encoder.in_color_space = raster.channels == 1 ? JCS_GRAYSCALE : JCS_RGB;
+  encoder.in_color_space = raster.channels == 1   ? JCS_GRAYSCALE
+                           : raster.channels == 4 ? JCS_CMYK
+                                                  : JCS_RGB;
   jpeg_set_defaults(&encoder);
   jpeg_set_quality(&encoder, 100, TRUE);
   jpeg_start_compress(&encoder, TRUE);
@@ -500,6 +502,61 @@ TEST_F(ImageInput, TruncatedFilesSayTheyAreTruncated) {
     EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
     EXPECT_NE(error.find("truncated"), std::string::npos) << error;
   }
+}
+
+TEST_F(ImageInput, RowsAreReadAsTheyAreAskedFor) {
+  // Cut short, a file still gives its first rows: nothing past them is
+  // read before they are asked for. Noise keeps the coded data long.
+  constexpr int kSide = 256;
+  Raster raster{kSide, kSide, 3, 8, {}};
+  uint32_t state = 12345;
+  for (int i = 0; i < kSide * kSide * 3; ++i) {
+    state = state * 1103515245u + 12345u;
+    raster.samples.push_back(static_cast<uint16_t>(state >> 24));
+  }
+  const std::vector<uint8_t> pixels = EightBit(raster);
+  const size_t rowBytes = size_t{kSide} * 3;
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> write;
+    bool lossless;
+  };
+  const Case cases[] = {
+      {"cut.png", [&](const std::string& p) { WritePngFile(p, raster, PNG_COLOR_TYPE_RGB, false); },
+       true},
+      {"cut.jpg", [&](const std::string& p) { WriteJpegFile(p, raster); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path(c.name).string();
+    c.write(path);
+    std::vector<uint8_t> bytes = ReadBytes(path);
+    bytes.resize(bytes.size() / 2);
+    WriteBytes(path, bytes);
+    std::unique_ptr<image::ImageSource> source = image::OpenImage(path);
+    std::vector<uint8_t> rows(rowBytes * kSide);
+    source->ReadRows(rows.data(), 8);
+    if (c.lossless) {
+      EXPECT_TRUE(std::equal(rows.begin(), rows.begin() + 8 * rowBytes, pixels.begin()));
+    }
+    const std::string error = ErrorOf([&] { source->ReadRows(rows.data(), kSide - 8); });
+    EXPECT_EQ(error.rfind(path + ": ", 0), 0u) << error;
+  }
+}
+
+TEST_F(ImageInput, AdobeCmykJpegIsStoredInverted) {
+  // Files with the Adobe marker keep 255 for no ink; the reader hands out
+  // 0 for no ink, as TIFF does.
+  const Raster stored{8, 8, 4, 8, {}};
+  Raster raster = stored;
+  for (int i = 0; i < 64; ++i) raster.samples.insert(raster.samples.end(), {255, 0, 200, 255});
+  const std::string path = Path("cmyk.jpg").string();
+  WriteJpegFile(path, raster);
+  ImageInfo info;
+  const std::vector<uint8_t> rows = ReadAllRows(path, &info);
+  EXPECT_EQ(info.space, ColourSpace::kCmyk);
+  const int expected[4] = {0, 255, 55, 0};
+  for (size_t i = 0; i < rows.size(); ++i) EXPECT_NEAR(rows[i], expected[i % 4], 3) << i;
 }
 
 uint32_t BigEndian(const uint8_t* p) {
