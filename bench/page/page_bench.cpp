@@ -1,5 +1,6 @@
 // `pzn print` end to end on a generated A4 photo page at 720 x 720 and
-// 1440 x 720 dpi (modes 7, 8 and 10), on every core and on one, beside the
+// 1440 x 720 dpi (modes 7, 8 and 10, or the resolutions the profile offers
+// a mode at), on every core and on one, beside the
 // halftoning of the same page alone, with the peak memory of the run.
 //
 //   pzn_page_bench [--profile=DIR] [--table_json=FILE] [--jobs=N] [Google Benchmark flags]
@@ -11,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -31,7 +33,8 @@ namespace {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// An A4 page less margins at 720 pixels per inch.
+// An A4 page less margins at 720 pixels per inch; rows of less than 720
+// dpi get the same page at their own resolution, one pixel per dot across.
 constexpr int kPageWidth = 5770;
 constexpr int kPageHeight = 8330;
 constexpr int kPixelsPerInch = 720;
@@ -39,6 +42,10 @@ constexpr int kPixelsPerInch = 720;
 struct PageCase {
   int mode;
   pzn::scenario::ProfileRow row;
+  int ppi() const { return std::min(kPixelsPerInch, row.hRes); }
+  int imageWidth() const { return kPageWidth * ppi() / kPixelsPerInch; }
+  int imageHeight() const { return kPageHeight * ppi() / kPixelsPerInch; }
+  std::string imageName() const { return "page" + std::to_string(ppi()) + ".ppm"; }
 };
 
 struct Figures {
@@ -54,15 +61,16 @@ std::string profileDir = PZN_DEMO_PROFILE_DIR;
 
 // A smooth photo-like page: broad colour waves, a dark-to-light sweep and
 // fine noise, so that every ink is used and no area is flat.
-void WritePhotoPage(const fs::path& path) {
+void WritePhotoPage(const fs::path& path, int width, int height) {
+  if (fs::exists(path)) return;
   std::ofstream out(path, std::ios::binary);
-  out << "P6\n" << kPageWidth << ' ' << kPageHeight << "\n255\n";
-  std::vector<uint8_t> row(static_cast<size_t>(kPageWidth) * 3);
+  out << "P6\n" << width << ' ' << height << "\n255\n";
+  std::vector<uint8_t> row(static_cast<size_t>(width) * 3);
   uint32_t noise = 12345;
-  for (int y = 0; y < kPageHeight; ++y) {
-    const double v = static_cast<double>(y) / kPageHeight;
-    for (int x = 0; x < kPageWidth; ++x) {
-      const double u = static_cast<double>(x) / kPageWidth;
+  for (int y = 0; y < height; ++y) {
+    const double v = static_cast<double>(y) / height;
+    for (int x = 0; x < width; ++x) {
+      const double u = static_cast<double>(x) / width;
       const double light = 0.15 + 0.85 * v;
       const double wave[3] = {std::sin(9 * u + 4 * v), std::sin(7 * v - 5 * u + 1),
                               std::cos(11 * u * v + 3 * u)};
@@ -86,17 +94,37 @@ std::string CaseName(const PageCase& c) {
   return "mode" + std::to_string(c.mode) + "/" + Resolution(c.row);
 }
 
-// The first row of each mode at each of the page's resolutions.
+bool OffersMode(const pzn::scenario::ProfileRow& row, int mode) {
+  std::istringstream s(row.modes);
+  for (std::string m; std::getline(s, m, ',');) {
+    if (std::stoi(m) == mode) return true;
+  }
+  return false;
+}
+
+// The first row of each mode at 720 x 720 and 1440 x 720; a mode offered
+// at neither (the four-ink engine of the demo profile) at every
+// resolution it has.
 std::vector<PageCase> PageCases(const std::vector<pzn::scenario::ProfileRow>& rows) {
   std::vector<PageCase> cases;
   for (int mode : {7, 8, 10}) {
-    for (const char* resolution : {"720x720", "1440x720"}) {
+    std::vector<std::string> resolutions = {"720x720", "1440x720"};
+    const bool offered = std::any_of(rows.begin(), rows.end(), [&](const auto& row) {
+      return OffersMode(row, mode) && std::find(resolutions.begin(), resolutions.end(),
+                                                Resolution(row)) != resolutions.end();
+    });
+    if (!offered) {
+      resolutions.clear();
       for (const pzn::scenario::ProfileRow& row : rows) {
-        std::vector<int> modes;
-        std::istringstream s(row.modes);
-        for (std::string m; std::getline(s, m, ',');) modes.push_back(std::stoi(m));
-        if (Resolution(row) == resolution &&
-            std::find(modes.begin(), modes.end(), mode) != modes.end()) {
+        if (OffersMode(row, mode) && std::find(resolutions.begin(), resolutions.end(),
+                                               Resolution(row)) == resolutions.end()) {
+          resolutions.push_back(Resolution(row));
+        }
+      }
+    }
+    for (const std::string& resolution : resolutions) {
+      for (const pzn::scenario::ProfileRow& row : rows) {
+        if (Resolution(row) == resolution && OffersMode(row, mode)) {
           cases.push_back({mode, row});
           break;
         }
@@ -112,11 +140,13 @@ std::vector<PageCase> PageCases(const std::vector<pzn::scenario::ProfileRow>& ro
 class PageInput {
  public:
   PageInput(const fs::path& path, const PageCase& c)
-      : width_(kPageWidth * c.row.hRes / kPixelsPerInch),
-        height_(kPageHeight * c.row.vRes / kPixelsPerInch),
+      : imageWidth_(c.imageWidth()),
+        imageHeight_(c.imageHeight()),
+        width_(imageWidth_ * c.row.hRes / c.ppi()),
+        height_(imageHeight_ * c.row.vRes / c.ppi()),
         fourth_(c.mode == 10 ? 0 : 255),
         in_(path, std::ios::binary),
-        pixels_(static_cast<size_t>(kPageWidth) * 3) {
+        pixels_(static_cast<size_t>(imageWidth_) * 3) {
     std::string magic;
     int width = 0, height = 0, maxValue = 0;
     in_ >> magic >> width >> height >> maxValue;
@@ -125,14 +155,14 @@ class PageInput {
   int width() const { return width_; }
   int height() const { return height_; }
   void DotRow(int y, uint8_t* out) {
-    const int sourceRow = static_cast<int>(int64_t{y} * kPageHeight / height_);
+    const int sourceRow = static_cast<int>(int64_t{y} * imageHeight_ / height_);
     while (rowsRead_ <= sourceRow) {
       in_.read(reinterpret_cast<char*>(pixels_.data()),
                static_cast<std::streamsize>(pixels_.size()));
       ++rowsRead_;
     }
     for (int x = 0; x < width_; ++x) {
-      const uint8_t* p = &pixels_[static_cast<size_t>(int64_t{x} * kPageWidth / width_) * 3];
+      const uint8_t* p = &pixels_[static_cast<size_t>(int64_t{x} * imageWidth_ / width_) * 3];
       uint8_t* q = out + static_cast<size_t>(x) * 4;
       q[0] = p[0];
       q[1] = p[1];
@@ -142,6 +172,8 @@ class PageInput {
   }
 
  private:
+  int imageWidth_;
+  int imageHeight_;
   int width_;
   int height_;
   uint8_t fourth_;
@@ -160,7 +192,7 @@ double HalftoneOnly(const PageCase& c, std::string& error) {
     if (cm.instance != nullptr) CmDelete(cm.instance);
     return 0;
   }
-  PageInput input(scratch / "page.ppm", c);
+  PageInput input(scratch / c.imageName(), c);
   const pzn::scenario::HalftoneSetup setup =
       pzn::scenario::SetUpHalftone(store, c.row, c.mode, CmGetLut(cm.instance), input.width());
   if (setup.rc != RC_OK) {
@@ -261,7 +293,7 @@ std::vector<std::string> PrintArguments(const PageCase& c, const std::vector<fs:
                                              "--colour",     c.row.colour,
                                              "--resolution", Resolution(c.row),
                                              "--mode",       std::to_string(c.mode),
-                                             "--ppi",        std::to_string(kPixelsPerInch)};
+                                             "--ppi",        std::to_string(c.ppi())};
   arguments.insert(arguments.end(), settings.begin(), settings.end());
   return arguments;
 }
@@ -287,7 +319,7 @@ void PrintBenchmark(benchmark::State& state, const PageCase& c, bool oneCore) {
   const fs::path out = scratch / "out";
   for (auto _ : state) {
     fs::remove_all(out);
-    const ProcessRun run = RunPzn(PrintArguments(c, {scratch / "page.ppm"}, out), oneCore);
+    const ProcessRun run = RunPzn(PrintArguments(c, {scratch / c.imageName()}, out), oneCore);
     if (!run.ok) {
       state.SkipWithError("pzn print failed");
       return;
@@ -306,7 +338,7 @@ void ScalingBenchmark(benchmark::State& state, const PageCase& c, int jobs,
   std::vector<fs::path> images;
   for (int i = 0; i < jobs; ++i) {
     images.push_back(scratch / ("copy" + std::to_string(i) + ".ppm"));
-    if (!fs::exists(images.back())) fs::copy_file(scratch / "page.ppm", images.back());
+    if (!fs::exists(images.back())) fs::copy_file(scratch / c.imageName(), images.back());
   }
   const fs::path out = scratch / "out";
   for (auto _ : state) {
@@ -372,7 +404,9 @@ int main(int argc, char** argv) {
   }
   scratch = fs::temp_directory_path() / ("pzn_page_bench_" + std::to_string(getpid()));
   fs::create_directories(scratch);
-  WritePhotoPage(scratch / "page.ppm");
+  for (const PageCase& c : cases) {
+    WritePhotoPage(scratch / c.imageName(), c.imageWidth(), c.imageHeight());
+  }
   const std::string machine = Machine();
 
   for (const PageCase& c : cases) {
@@ -405,8 +439,10 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   fs::remove_all(scratch);
 
-  std::printf("\nMachine: %s\nPage: %d x %d pixels at %d ppi, photo-like\n\n", machine.c_str(),
-              kPageWidth, kPageHeight, kPixelsPerInch);
+  std::printf(
+      "\nMachine: %s\nPage: %d x %d pixels at %d ppi (rows under 720 dpi: at their own),"
+      " photo-like\n\n",
+      machine.c_str(), kPageWidth, kPageHeight, kPixelsPerInch);
   std::printf("%-16s %12s %10s %7s %14s %7s %8s\n", "page", "halftone ms", "print ms", "ratio",
               "one core ms", "ratio", "peak MB");
   std::ostringstream json;

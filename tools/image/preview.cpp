@@ -30,6 +30,9 @@ PreviewBuilder::PreviewBuilder(const PlaneLayout& layout, int dotsHigh,
       dotCount_(static_cast<size_t>(width) * planes_),
       levels_{Coverage(layout.bits, 0), Coverage(layout.bits, 1), Coverage(layout.bits, 2),
               Coverage(layout.bits, 3)} {
+  for (int byte = 0; byte < 256; ++byte) {
+    for (int dot = 0; dot < 4; ++dot) byteLevels_[byte][dot] = levels_[(byte >> (6 - 2 * dot)) & 3];
+  }
   for (int x = 0; x < layout.width; ++x) {
     column_[x] = static_cast<int>(int64_t{x} * width / layout.width);
     ++dotsInColumn_[column_[x]];
@@ -48,8 +51,9 @@ void PreviewBuilder::AddRows(const uint8_t* rows, int count) {
 }
 
 // The two-bit sums take the dots in the order of a row-by-row walk, as
-// the finished preview would: adding a blank dot's zero changes no sum, so
-// blank bytes are passed over whole.
+// the finished preview would. Adding a blank dot's 0.0 to a sum that is
+// never negative leaves it as it is, so blank bytes are passed over whole
+// and the dots of a byte are added without asking which are blank.
 void PreviewBuilder::AddRow(const uint8_t* row) {
   const int bits = layout_.bits;
   const int dotsPerByte = 8 / bits;
@@ -72,9 +76,17 @@ void PreviewBuilder::AddRow(const uint8_t* row) {
         }
         continue;
       }
+      const std::array<double, 4>& dotLevels = byteLevels_[byte];
+      if (last - first == 4 && column_[first] == column_[last - 1]) {
+        double& sum = coverage_[static_cast<size_t>(column_[first]) * planes_ + p];
+        sum += dotLevels[0];
+        sum += dotLevels[1];
+        sum += dotLevels[2];
+        sum += dotLevels[3];
+        continue;
+      }
       for (int x = first; x < last; ++x) {
-        const int code = (byte >> (6 - (x - first) * 2)) & 3;
-        if (code != 0) coverage_[static_cast<size_t>(column_[x]) * planes_ + p] += levels_[code];
+        coverage_[static_cast<size_t>(column_[x]) * planes_ + p] += dotLevels[x - first];
       }
     }
   }

@@ -58,6 +58,8 @@ class PreviewBuilder {
   std::vector<double> coverage_;
   std::vector<int64_t> dotCount_;
   double levels_[4];
+  // The coverage of each of a two-bit byte's four dots, in order.
+  std::array<std::array<double, 4>, 256> byteLevels_;
   int nextDotRow_ = 0;
   int previewRowIndex_ = 0;
   int rowsInPreviewRow_ = 0;
