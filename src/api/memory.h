@@ -17,6 +17,10 @@ void* MemLock(MemHandle handle);
 int32_t MemUnlock(MemHandle handle);
 // Returns 0 on success, the handle back on failure.
 MemHandle MemFree(MemHandle handle);
+// True when handle names a live block of this layer that is locked at
+// address; *size is then its size in bytes (at least what was asked for).
+// Makes no change and is not one of the counted operations.
+bool MemBlockSize(MemHandle handle, const void* address, uint32_t* size);
 
 // Allocates and locks a block; on a lock failure the handle is freed again.
 // Returns RC_OK, RC_ALLOC_FAILED or RC_LOCK_FAILED; outputs are cleared on

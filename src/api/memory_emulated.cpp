@@ -15,6 +15,7 @@ namespace {
 
 struct Slot {
   void* data = nullptr;
+  uint32_t size = 0;
   uint32_t lockCount = 0;
   uint8_t generation = 0;
   bool inUse = false;
@@ -72,6 +73,7 @@ MemHandle MemAllocate(uint32_t size, bool /*zeroFill*/) {
   }
   Slot& s = t.slots[index];
   s.data = data;
+  s.size = size;
   s.lockCount = 0;
   s.inUse = true;
   ++s.generation;
@@ -111,6 +113,15 @@ MemHandle MemFree(MemHandle handle) {
   t.freeSlots.push_back(static_cast<uint32_t>((handle >> 8) - 1));
   --t.live;
   return 0;
+}
+
+bool MemBlockSize(MemHandle handle, const void* address, uint32_t* size) {
+  HandleTable& t = Table();
+  std::lock_guard<std::mutex> guard(t.mutex);
+  const Slot* s = Find(t, handle);
+  if (s == nullptr || s->lockCount == 0 || s->data != address) return false;
+  *size = s->size;
+  return true;
 }
 
 namespace memtest {

@@ -20,4 +20,16 @@ MemHandle MemFree(MemHandle handle) {
   return reinterpret_cast<MemHandle>(GlobalFree(reinterpret_cast<HGLOBAL>(handle)));
 }
 
+bool MemBlockSize(MemHandle handle, const void* address, uint32_t* size) {
+  // A locked block's address leads back to its handle; anything else is not
+  // a block of this layer, or not the one the address lies in.
+  if (handle == 0 || address == nullptr) return false;
+  const HGLOBAL block = reinterpret_cast<HGLOBAL>(handle);
+  if (GlobalHandle(address) != block || (GlobalFlags(block) & GMEM_LOCKCOUNT) == 0) return false;
+  const SIZE_T bytes = GlobalSize(block);
+  if (bytes == 0 || bytes > UINT32_MAX) return false;
+  *size = static_cast<uint32_t>(bytes);
+  return true;
+}
+
 }  // namespace pzn

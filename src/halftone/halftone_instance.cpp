@@ -1,9 +1,9 @@
 // Creation and deletion of the halftone instance: argument checks, the
 // copies of the caller's blocks, the mode choice and the final resource.
-#include <cstring>
 
 #include "api/memory.h"
 #include "api/wrapping.h"
+#include "engines/shared/shared_records.h"
 #include "halftone/halftone_api.h"
 
 namespace pzn {
@@ -30,27 +30,29 @@ int32_t ChooseMode(const HalftoneParams& params, int32_t* mode) {
   return RC_OK;
 }
 
-int16_t ReadI16(const uint8_t* bytes) { return static_cast<int16_t>(bytes[0] | bytes[1] << 8); }
-
 // The final resource is the CmLut's own number when it has one, else the
-// one its auxiliary header names.
+// one its auxiliary header names. Every read of the header is checked
+// against the block's size when the block's size is known.
 int32_t DeriveFinalResourceId(const CmLut& lut, int32_t method, int32_t* finalResourceId) {
-  static const uint8_t kHeaderSize[4] = {4, 0, 0, 0};
-  static const uint8_t kRefusedKind[2] = {0xFE, 0xFF};
-  static const uint8_t kHeaderTag[4] = {0xFB, 0x69, 0xF7, 0xDC};
-  constexpr int kTwoNumberKind = 2;
+  static const uint8_t kHeaderSize[5] = {4, 4, 0, 0, 0};
+  static const uint8_t kRefusedKind[3] = {2, 0xFE, 0xFF};
+  constexpr uint16_t kTwoNumberKind = 2;
   *finalResourceId = -1;
   if (lut.halftoneFinalResource > 0) {
     *finalResourceId = lut.halftoneFinalResource;
     return RC_OK;
   }
-  const uint8_t* header = lut.auxBlock;
-  if (header == nullptr) return RC_OK;
-  if (std::memcmp(header, kHeaderSize, 4) != 0) return RC_BAD_RESOURCE;
-  if (std::memcmp(header + 4, kRefusedKind, 2) == 0) return RC_BAD_RESOURCE;
-  if (std::memcmp(header + 8, kHeaderTag, 4) != 0) return RC_BAD_RESOURCE;
-  const bool secondNumber = method == 0 && ReadI16(header + 4) == kTwoNumberKind;
-  *finalResourceId = ReadI16(header + (secondNumber ? 18 : 16));
+  if (lut.auxBlock == nullptr) return RC_OK;
+  const ResourceView header = AuxBlockView(lut);
+  if (!MatchTag(kHeaderSize, header)) return RC_BAD_RESOURCE;
+  if (MatchTag(kRefusedKind, header.From(4))) return RC_BAD_RESOURCE;
+  if (!MatchTag(kSplitTableTag, header.From(8))) return RC_BAD_RESOURCE;
+  uint16_t kind = 0;
+  int16_t number = 0;
+  if (!header.U16(4, &kind)) return RC_BAD_RESOURCE;
+  const bool secondNumber = method == 0 && kind == kTwoNumberKind;
+  if (!header.I16(secondNumber ? 18 : 16, &number)) return RC_BAD_RESOURCE;
+  *finalResourceId = number;
   return RC_OK;
 }
 

@@ -1,6 +1,7 @@
+#include "api/memory.h"
+
 #include <gtest/gtest.h>
 
-#include "api/memory.h"
 #include "api/memory_testing.h"
 #include "support/fault_sweep.h"
 
@@ -30,6 +31,28 @@ TEST(Memory, UnknownHandlesAreRefused) {
   EXPECT_EQ(MemLock(0), nullptr);
   EXPECT_NE(MemUnlock(0x12345600), 0);
   EXPECT_NE(MemFree(0x12345600), 0u);
+}
+
+TEST(Memory, BlockSizeIsKnownOnlyForALockedBlockAtItsAddress) {
+  uint32_t size = 99;
+  void* p = nullptr;
+  MemHandle h = 0;
+  for (const uint32_t asked : {0u, 1u, 20u, 4096u}) {
+    ASSERT_EQ(AllocLocked(asked, true, &p, &h), RC_OK);
+    EXPECT_TRUE(MemBlockSize(h, p, &size)) << asked;
+    EXPECT_EQ(size, asked);
+    ASSERT_EQ(ReleaseLocked(h), RC_OK);
+  }
+  ASSERT_EQ(AllocLocked(16, true, &p, &h), RC_OK);
+  size = 99;
+  EXPECT_FALSE(MemBlockSize(h, static_cast<uint8_t*>(p) + 1, &size)) << "not the block's start";
+  EXPECT_FALSE(MemBlockSize(0, p, &size));
+  EXPECT_FALSE(MemBlockSize(0x12345600, p, &size));
+  EXPECT_EQ(MemUnlock(h), 0);
+  EXPECT_FALSE(MemBlockSize(h, p, &size)) << "unlocked";
+  EXPECT_EQ(MemFree(h), 0u);
+  EXPECT_FALSE(MemBlockSize(h, p, &size)) << "freed";
+  EXPECT_EQ(size, 99u);
 }
 
 TEST(Memory, AllocLockedReportsEachFailureAndLeavesNothing) {

@@ -131,7 +131,7 @@ TEST(CmNew, EveryFailedAllocationOrLockLeavesNothing) {
 TEST(CmDelete, ReleasesEveryBlockOfACompleteTable) {
   const int64_t live = memtest::LiveBlocks();
   testing::StandardTableRecipe recipe;
-  recipe.aux = {1, 2, 3};
+  recipe.aux = testing::Bytes(20, 3);
   testing::SimpleLutRecipe lutRecipe;
   lutRecipe.colourTable = testing::StandardTable(recipe);
   CmInstance* instance = testing::MakeSimpleCmLut(lutRecipe);

@@ -256,7 +256,7 @@ TEST_F(Sequence, BoundedAndPlainCallsGiveTheSameLut) {
   params.inputFormat = 0;  // gray axis rebuilt
   params.method = 1;
   testing::StandardTableRecipe standard;
-  standard.aux = {4, 5, 6};
+  standard.aux = Bytes(20, 5);
   standard.dutyAt0 = 120;
   const Bytes tables[] = {
       testing::StandardTable(standard),
@@ -301,7 +301,7 @@ TEST_F(Sequence, EveryFailedAllocationOrLockGivesItsCodeAndDeletesCleanly) {
   Store();
   store[2100] = OptionalTable(9);
   testing::StandardTableRecipe table;
-  table.aux = {1, 2, 3, 4};
+  table.aux = Bytes(20, 4);
   const Bytes standard = testing::StandardTable(table);
   const Bytes chunked = testing::ChunkedResource(
       {testing::ClutChunk({}), testing::EgryChunk({}), testing::BlackCurveChunk({5, 6, 7})});

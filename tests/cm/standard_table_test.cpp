@@ -28,7 +28,7 @@ TEST_F(StandardTableTest, HeaderFieldsAndGrid) {
   StandardTableRecipe recipe;
   recipe.dutyAt0 = 120;
   recipe.dutyAt255 = -80;
-  recipe.aux = {9, 8, 7, 6, 5};
+  recipe.aux = {9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0};
   const Bytes resource = StandardTable(recipe);
   ASSERT_EQ(Read(resource), RC_OK);
   EXPECT_EQ(Lut().profileId, 1000);
@@ -56,6 +56,28 @@ TEST_F(StandardTableTest, HeaderFieldsAndGrid) {
   EXPECT_EQ(std::memcmp(Lut().auxBlock, recipe.aux.data(), recipe.aux.size()), 0);
   EXPECT_EQ(Lut().curveSet, nullptr) << "a standard table drops the CurveSet";
   EXPECT_EQ(Lut().curveSetHandle, 0u);
+}
+
+// The halftone side reads 20 header bytes of the auxiliary block, so a
+// shorter block is refused before anything is allocated.
+TEST_F(StandardTableTest, AnAuxiliaryBlockShorterThanItsHeaderIsRefused) {
+  struct Case {
+    size_t length;
+    int32_t expected;
+  };
+  const Case cases[] = {{1, RC_BAD_RESOURCE},  {4, RC_BAD_RESOURCE}, {12, RC_BAD_RESOURCE},
+                        {19, RC_BAD_RESOURCE}, {20, RC_OK},          {64, RC_OK}};
+  for (const Case& c : cases) {
+    StandardTableRecipe recipe;
+    recipe.aux = Bytes(c.length, 7);
+    EXPECT_EQ(Read(StandardTable(recipe)), c.expected) << c.length;
+    if (c.expected == RC_OK) {
+      EXPECT_NE(Lut().auxBlockHandle, 0u) << c.length;
+    } else {
+      EXPECT_EQ(Lut().auxBlock, nullptr) << c.length;
+      EXPECT_EQ(Lut().auxBlockHandle, 0u) << c.length;
+    }
+  }
 }
 
 TEST_F(StandardTableTest, KindTwoIsStoredAsOneAndDutyBytesAreBigEndian) {
@@ -218,7 +240,7 @@ TEST_F(StandardTableTest, EveryShorterSizeIsRefused) {
   for (const bool fourInput : {false, true}) {
     StandardTableRecipe recipe;
     recipe.fourInput = fourInput;
-    recipe.aux = {1, 2, 3};
+    recipe.aux = Bytes(20, 3);
     const Bytes resource = StandardTable(recipe);
     ASSERT_EQ(Read(resource), RC_OK);
     for (size_t size = 0; size < resource.size(); ++size) {

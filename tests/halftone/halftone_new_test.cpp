@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "T_pzn73q.h"
+#include "api/memory.h"
 #include "api/memory_testing.h"
 #include "halftone/halftone_api.h"
 #include "instance_fixture.h"
@@ -246,6 +248,47 @@ TEST_F(HalftoneNewTest, UnacceptedHeadersAreRefusedAndTheRecordFreed) {
     EXPECT_EQ(firstResource, 4100);
     EXPECT_EQ(LiveSinceStart(), 0);
   }
+}
+
+// A header block from the memory layer (as the colour-conversion side makes
+// it) is read no further than its size: each cut short of the number it
+// names is refused, while a caller's block of unknown size is read by its
+// structure, as before.
+TEST_F(HalftoneNewTest, AHeaderBlockOfKnownSizeIsReadWithinIt) {
+  struct Case {
+    uint32_t size;
+    int32_t method;
+    int32_t expected;
+  };
+  // Kind 2: method 0 reads the number at 18, any other method the one at 16.
+  const Case cases[] = {
+      {4, 5, RC_BAD_RESOURCE},  {12, 5, RC_BAD_RESOURCE}, {17, 5, RC_BAD_RESOURCE}, {18, 5, RC_OK},
+      {18, 0, RC_BAD_RESOURCE}, {19, 0, RC_BAD_RESOURCE}, {20, 0, RC_OK},           {20, 5, RC_OK}};
+  const AuxHeader header = MakeHeader(2, 2001, -300);
+  for (const Case& c : cases) {
+    void* block = nullptr;
+    MemHandle handle = 0;
+    ASSERT_EQ(AllocLocked(c.size, true, &block, &handle), RC_OK);
+    std::memcpy(block, header.bytes, std::min<size_t>(c.size, sizeof header.bytes));
+    primary.auxBlock = static_cast<uint8_t*>(block);
+    primary.auxBlockHandle = handle;
+    HalftoneParams params = OneBitParams();
+    params.method = c.method;
+    params.inputFormat = c.method == 0 ? 0 : 3;
+    EXPECT_EQ(Create(params), c.expected) << c.size << " " << c.method;
+    if (c.expected == RC_OK) {
+      EXPECT_EQ(instance->finalResourceId, c.method == 0 ? -300 : 2001) << c.size;
+      EXPECT_EQ(HalftoneDelete(instance), RC_OK);
+    }
+    ASSERT_EQ(ReleaseLocked(handle), RC_OK);
+  }
+  // Without a handle nothing tells the size: the header is read whole.
+  AuxHeader callers = MakeHeader(2, 2001, -300);
+  primary.auxBlock = callers.bytes;
+  primary.auxBlockHandle = 0;
+  ASSERT_EQ(Create(OneBitParams()), RC_OK);
+  EXPECT_EQ(instance->finalResourceId, -300);
+  EXPECT_EQ(HalftoneDelete(instance), RC_OK);
 }
 
 TEST_F(HalftoneNewTest, AFailedAllocationLeavesNothing) {

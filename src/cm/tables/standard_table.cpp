@@ -12,6 +12,9 @@ namespace {
 
 constexpr uint8_t kFourInputFormat = 0x80;
 constexpr uint32_t kBlackChannelOfKind4 = 5;
+// The halftone side reads the first 20 bytes of an auxiliary block as its
+// header, so a shorter block cannot be handed on.
+constexpr uint32_t kAuxHeaderBytes = 20;
 
 struct StandardLayout {
   bool fourInput;
@@ -62,6 +65,7 @@ bool ReadLayout(const ResourceView& resource, uint8_t format, StandardLayout* la
   if (layout->counts[1] != n || layout->counts[2] != n) return false;
   if (layout->fourInput && layout->counts[3] != n) return false;
   if (n > kMaxAxisNodes || layout->outChannels == 0) return false;
+  if (layout->auxLength != 0 && layout->auxLength < kAuxHeaderBytes) return false;
 
   layout->listsOffset = layout->fourInput ? 77 : 76;
   const size_t listBytes = layout->fourInput ? 4u * n : 3u * n;

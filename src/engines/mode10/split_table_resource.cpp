@@ -22,7 +22,7 @@ int32_t FindSplitTableResource(int32_t* number, const CmLut& lut) {
   }
   *number = -1;
   if (lut.auxBlock == nullptr) return RC_BAD_RESOURCE;
-  const ResourceView aux = ResourceView::Unbounded(lut.auxBlock);
+  const ResourceView aux = AuxBlockView(lut);
   int32_t size = 0;
   uint16_t kind = 0;
   if (!aux.I32(0, &size) || size < kMinAuxSize || !aux.U16(kKindOffset, &kind)) {

@@ -2,6 +2,7 @@
 // number list, the pattern matrix and the dot-split table header.
 #include <cstdint>
 
+#include "api/memory.h"
 #include "engines/shared/shared_records.h"
 
 namespace pzn {
@@ -22,6 +23,14 @@ enum ResourceEntry { kEntrySquare = 1, kEntryWide = 2, kEntryVeryWide = 3, kEntr
 int32_t MatrixSide(uint8_t stored) { return stored == 255 ? 256 : stored; }
 
 }  // namespace
+
+ResourceView AuxBlockView(const CmLut& lut) {
+  uint32_t size = 0;
+  if (lut.auxBlockHandle != 0 && MemBlockSize(lut.auxBlockHandle, lut.auxBlock, &size)) {
+    return ResourceView::Bounded(lut.auxBlock, size);
+  }
+  return ResourceView::Unbounded(lut.auxBlock);
+}
 
 bool MatchTag(const uint8_t* tag, const ResourceView& data) {
   const size_t length = tag[0];

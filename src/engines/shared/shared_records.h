@@ -13,6 +13,11 @@ namespace pzn {
 int32_t AllocBlock(HalftoneInstance* instance, int slot, int32_t size, bool zeroFill);
 void ViewBlock(HalftoneInstance* instance, int slot, void* ptr, MemHandle handle, int32_t size);
 
+// The auxiliary block of a colour table, bounded by its size when the block
+// is one of the memory layer's (as every block the library builds is); a
+// caller's block of unknown size is read by its structure alone.
+ResourceView AuxBlockView(const CmLut& lut);
+
 // tag is a byte count followed by that many bytes.
 bool MatchTag(const uint8_t* tag, const ResourceView& data);
 

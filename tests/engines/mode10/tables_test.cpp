@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "api/memory.h"
 #include "engines/mode10/mode10_fixture.h"
 #include "engines/mode10/resource_steps.h"
 
@@ -126,6 +129,34 @@ TEST_F(SplitTableNumber, KindTwoNeedsTheTag) {
   aux[8] = 0xFB, aux[9] = 0x69, aux[10] = 0xF7, aux[11] = 0xDC;
   EXPECT_EQ(Find(), RC_OK);
   EXPECT_EQ(number, -3);
+}
+
+// A block from the memory layer is searched no further than its size.
+TEST_F(SplitTableNumber, ABlockOfKnownSizeIsSearchedWithinIt) {
+  struct Case {
+    uint16_t kind;
+    uint32_t size;
+    int32_t expected;
+  };
+  const Case cases[] = {{1, 4, RC_BAD_RESOURCE}, {1, 6, RC_BAD_RESOURCE},  {1, 7, RC_BAD_RESOURCE},
+                        {1, 8, RC_OK},           {2, 11, RC_BAD_RESOURCE}, {2, 17, RC_BAD_RESOURCE},
+                        {2, 18, RC_OK}};
+  for (const Case& c : cases) {
+    Put16(aux, 4, c.kind);
+    aux[6] = 0x34, aux[7] = 0x12;
+    aux[8] = 0xFB, aux[9] = 0x69, aux[10] = 0xF7, aux[11] = 0xDC;
+    Put16(aux, 16, 77);
+    void* block = nullptr;
+    MemHandle handle = 0;
+    ASSERT_EQ(AllocLocked(c.size, true, &block, &handle), RC_OK);
+    std::memcpy(block, aux.data(), c.size);
+    lut.auxBlock = static_cast<uint8_t*>(block);
+    lut.auxBlockHandle = handle;
+    number = 99;
+    EXPECT_EQ(FindSplitTableResource(&number, lut), c.expected) << c.kind << " " << c.size;
+    EXPECT_EQ(number, c.expected == RC_OK ? (c.kind == 1 ? 4660 : 77) : -1) << c.size;
+    ASSERT_EQ(ReleaseLocked(handle), RC_OK);
+  }
 }
 
 TEST_F(SplitTableNumber, RefusesMissingShortOrUnknownBlocks) {
