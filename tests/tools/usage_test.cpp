@@ -1,6 +1,9 @@
 // The command line itself: errors are one line naming the option or file,
 // exit 2 for a command line at fault and 1 for work that failed; help and
 // version answer on stdout.
+#include <algorithm>
+#include <sstream>
+
 #include "image/image_io.h"
 #include "image/test_chart.h"
 #include "tool_runner.h"
@@ -156,6 +159,63 @@ TEST_F(CommandLine, InkIdsGiveOneNumberPerInkOfTheEngine) {
         Run({"print", Chart(), "-o", Out(engine), "--engine", engine, "--ink-ids", ids});
     EXPECT_EQ(r.exitCode, 0) << r.err;
   }
+}
+
+// The commands `pzn help` lists.
+std::vector<std::string> Commands(const std::string& overview) {
+  std::vector<std::string> commands;
+  std::istringstream lines(overview.substr(overview.find("Subcommands:")));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string command;
+    if (words >> command) commands.push_back(command);
+  }
+  return commands;
+}
+
+// The manual's section on a command, up to the next section.
+std::string Section(const std::string& manual, const std::string& command) {
+  const size_t start = manual.find(".SS \"pzn " + command + " ");
+  if (start == std::string::npos) return {};
+  const size_t end = std::min(manual.find("\n.SS", start + 1), manual.find("\n.SH", start + 1));
+  return manual.substr(start, end - start);
+}
+
+TEST_F(CommandLine, ManualCoversEveryCommandAndOption) {
+  std::string manual = ReadText(PZN_MAN_PAGE);
+  ASSERT_FALSE(manual.empty());
+  // roff writes a hyphen as \-.
+  for (size_t at = manual.find("\\-"); at != std::string::npos; at = manual.find("\\-", at)) {
+    manual.erase(at, 1);
+  }
+  const ToolResult overview = Run({"help"});
+  const std::vector<std::string> commands = Commands(overview.out);
+  ASSERT_GE(commands.size(), 6u) << overview.out;
+  for (const std::string& command : commands) {
+    SCOPED_TRACE(command);
+    const std::string section = Section(manual, command);
+    EXPECT_FALSE(section.empty()) << "no section";
+    const std::string help = Run({"help", command}).out;
+    std::istringstream lines(help);
+    int checked = 0;
+    for (std::string line; std::getline(lines, line);) {
+      // Option lines start "  -o,--output ..." or "  --json ...".
+      if (line.rfind("  -", 0) != 0) continue;
+      std::istringstream words(line);
+      std::string names;
+      words >> names;
+      for (size_t at = names.find("--"); at != std::string::npos; at = names.find("--", at + 2)) {
+        const std::string option = names.substr(at, names.find(',', at) - at);
+        if (option == "--help") continue;
+        EXPECT_NE(section.find(option), std::string::npos) << option;
+        ++checked;
+      }
+    }
+    if (command == "print") EXPECT_GE(checked, 15);
+  }
+  EXPECT_NE(manual.find("--version"), std::string::npos);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 #include <atomic>
 #include <filesystem>
 #include <iostream>
-#include <map>
 #include <mutex>
 #include <new>
 #include <set>
@@ -25,6 +24,7 @@ struct PrintOptions {
   std::string pages;
   int jobs = 0;
   bool force = false;
+  std::string planes = "packed";
   PrintSettings settings;
 };
 
@@ -84,6 +84,9 @@ std::string FailureLine(const std::string& image, const std::string& message, bo
 }
 
 void Run(PrintOptions& o) {
+  o.settings.planeFiles = o.planes == "pgm"    ? PlaneFiles::kViewable
+                          : o.planes == "both" ? PlaneFiles::kBoth
+                                               : PlaneFiles::kPacked;
   if (!o.inkIds.empty()) o.settings.inkIds = ParseInkIds(o.inkIds);
   CheckImages(o.images);
   const Profile profile =
@@ -209,13 +212,10 @@ void AddPrint(CLI::App& app) {
       ->check(CLI::ExistingFile)
       ->default_str("none: built-in conversion");
   print
-      ->add_option("--planes", settings.planeFiles,
+      ->add_option("--planes", o->planes,
                    "Plane files: packed (as the library wrote them), pgm (PGM or PBM) or both")
-      ->transform(
-          CLI::CheckedTransformer(std::map<std::string, PlaneFiles>{{"packed", PlaneFiles::kPacked},
-                                                                    {"pgm", PlaneFiles::kViewable},
-                                                                    {"both", PlaneFiles::kBoth}}))
-      ->default_str("packed");
+      ->check(CLI::IsMember({"packed", "pgm", "both"}))
+      ->capture_default_str();
   print->add_option("--pages", o->pages, "Pages of PDF and PostScript inputs: N, N-M or N-")
       ->check([](const std::string& text) {
         try {
