@@ -1,5 +1,6 @@
 // PDF and PostScript inputs: every page rendered at the engine's
 // resolution, one pixel per dot, into a directory of its own.
+#include <lcms2.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -152,6 +153,70 @@ TEST_F(DocumentInput, DocumentsBesideImagesGetADirectoryEach) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::exists(Path("out") / "doc" / "page-0001" / "job.json"));
   EXPECT_TRUE(fs::exists(Path("out") / "gray" / "job.json"));
+}
+
+// A CMYK output profile that puts all of a colour's darkness into black.
+void WriteBlackOnlyProfile(const std::string& path) {
+  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
+  cmsSetProfileVersion(profile, 2.1);
+  cmsSetDeviceClass(profile, cmsSigOutputClass);
+  cmsSetColorSpace(profile, cmsSigCmykData);
+  cmsSetPCS(profile, cmsSigLabData);
+  cmsPipeline* toDevice = cmsPipelineAlloc(nullptr, 3, 4);
+  cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 9, 3, 4, nullptr);
+  cmsStageSampleCLut16bit(
+      clut,
+      [](const cmsUInt16Number in[], cmsUInt16Number out[], void*) -> cmsInt32Number {
+        out[0] = out[1] = out[2] = 0;
+        out[3] = static_cast<cmsUInt16Number>(65535 - in[0]);
+        return 1;
+      },
+      nullptr, 0);
+  cmsPipelineInsertStage(toDevice, cmsAT_END, clut);
+  cmsWriteTag(profile, cmsSigBToA0Tag, toDevice);
+  cmsPipeline* toPcs = cmsPipelineAlloc(nullptr, 4, 3);
+  cmsStage* back = cmsStageAllocCLut16bit(nullptr, 3, 4, 3, nullptr);
+  cmsStageSampleCLut16bit(
+      back,
+      [](const cmsUInt16Number in[], cmsUInt16Number out[], void*) -> cmsInt32Number {
+        out[0] = static_cast<cmsUInt16Number>(65535 - in[3]);
+        out[1] = out[2] = 0x8080;
+        return 1;
+      },
+      nullptr, 0);
+  cmsPipelineInsertStage(toPcs, cmsAT_END, back);
+  cmsWriteTag(profile, cmsSigAToB0Tag, toPcs);
+  cmsSaveProfileToFile(profile, path.c_str());
+  cmsPipelineFree(toDevice);
+  cmsPipelineFree(toPcs);
+  cmsCloseProfile(profile);
+}
+
+TEST_F(DocumentInput, PagesAreRenderedInTheColourModelTheyGoTo) {
+  WriteBytes(Path("red.pdf"), Pdf({"1 0 0 rg 0 0 36 18 re f"}));
+  WriteBlackOnlyProfile(Path("black.icc").string());
+  const std::string icc = Path("black.icc").string();
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    const char* space;
+  };
+  const Case cases[] = {
+      {"photo", {}, "rgb"},
+      {"four-ink", {"--engine", "cmyk"}, "rgb"},
+      {"single-ink", {"--engine", "gray"}, "gray"},
+      // A CMYK input profile describes the pages, so they are CMYK.
+      {"cmyk profile", {"--input-icc", icc, "--output-icc", icc}, "cmyk"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path out = Path(std::string("out-") + c.name);
+    std::vector<std::string> args = {"print", Path("red.pdf").string(), "-o", out.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(ReadJson(out / "page-0001" / "job.json")["input"]["colour_space"], c.space);
+  }
 }
 
 TEST_F(DocumentInput, FaultsAreOneLineNamingTheDocument) {

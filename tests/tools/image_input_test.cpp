@@ -678,13 +678,46 @@ TEST_F(ImageInput, HostileSizesAreRefusedBeforeAllocating) {
   }
 }
 
-TEST_F(ImageInput, PrintReadsAJpeg) {
-  const std::string path = Path("photo.jpg").string();
-  WriteJpegFile(path, Counting(40, 30, 3, 8, 7));
-  const ToolResult r = Run({"print", path, "-o", Path("out").string()});
-  ASSERT_EQ(r.exitCode, 0) << r.err;
-  const nlohmann::json job = ReadJson(Path("out") / "job.json");
-  EXPECT_FALSE(job.empty());
+TEST_F(ImageInput, PrintTakesEveryFormatAsItIsMeantToBeSeen) {
+  // The page's size and colour space as job.json reports them: a quarter
+  // turn swaps width and height.
+  struct Case {
+    const char* name;
+    std::function<void(const std::string&)> write;
+    int width;
+    int height;
+    const char* space;
+  };
+  const Raster rgb = Counting(40, 30, 3, 8, 7);
+  const Raster wide = Counting(40, 30, 3, 16, 999);
+  const Raster gray = Counting(40, 30, 1, 8, 3);
+  const Case cases[] = {
+      {"photo.jpg", [&](const std::string& p) { WriteJpegFile(p, rgb); }, 40, 30, "rgb"},
+      {"turned.jpg", [&](const std::string& p) { WriteJpegFile(p, rgb, ExifWithOrientation(6)); },
+       30, 40, "rgb"},
+      {"gray.jpg", [&](const std::string& p) { WriteJpegFile(p, gray); }, 40, 30, "gray"},
+      {"wide.png", [&](const std::string& p) { WritePngFile(p, wide, PNG_COLOR_TYPE_RGB, false); },
+       40, 30, "rgb"},
+      {"wide.tif", [&](const std::string& p) { WriteTiffFile(p, wide, PHOTOMETRIC_RGB); }, 40, 30,
+       "rgb"},
+      {"turned.tif",
+       [&](const std::string& p) {
+         WriteTiffFile(p, gray, PHOTOMETRIC_MINISBLACK, ORIENTATION_LEFTBOT);
+       },
+       30, 40, "gray"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = Path(c.name).string();
+    c.write(path);
+    const fs::path out = Path(std::string("out-") + c.name);
+    const ToolResult r = Run({"print", path, "-o", out.string(), "--ppi", "180"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json job = ReadJson(out / "job.json");
+    EXPECT_EQ(job["input"]["width"], c.width);
+    EXPECT_EQ(job["input"]["height"], c.height);
+    EXPECT_EQ(job["input"]["colour_space"], c.space);
+  }
 }
 
 TEST_F(ImageInput, WrittenJpegReadsBackClose) {
