@@ -141,7 +141,9 @@ void WriteMap(const std::string& path, const std::string& title, const std::vect
   canvas.Text(margin, 12, title, {40, 40, 40}, 2);
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < width; ++x) {
-      const Colour c = HeatColour(map[static_cast<size_t>(y) * width + x] / maxValue);
+      // Forty shades: finer ones would show only halftone residue.
+      const double shade = std::round(map[static_cast<size_t>(y) * width + x] / maxValue * 40) / 40;
+      const Colour c = HeatColour(shade);
       canvas.Box(margin + x, margin + y, margin + x + 1, margin + y + 1, c);
     }
   }
@@ -317,18 +319,6 @@ json WriteQualityReport(const PrintedPage& page, const json& job, const std::str
       {"ink_percent", "sum of the inks' coverages; 100 is one ink at full coverage"}};
   report["print"] = {{"engine", page.engine}, {"settings", job.value("settings", json::object())}};
 
-  std::vector<double> deltaE(pixels);
-  for (size_t i = 0; i < pixels; ++i) deltaE[i] = DeltaE2000(wanted[i], printed[i]);
-  const Summary pageDeltaE = Summarise(deltaE);
-  report["page"]["delta_e"] = {{"mean", Round(pageDeltaE.mean)},
-                               {"p95", Round(pageDeltaE.p95)},
-                               {"max", Round(pageDeltaE.max)}};
-
-  std::vector<double> totalInk(pixels);
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x)
-      totalInk[static_cast<size_t>(y) * width + x] = TotalInk(page.inks, x, y);
-  }
   // Halftoning scatters ink dot by dot: areas are judged after a low pass
   // over a square of at least kAreaDots dots on a side.
   constexpr int kAreaDots = 24;
@@ -336,6 +326,36 @@ json WriteQualityReport(const PrintedPage& page, const json& job, const std::str
       std::max(1.0, job.at("geometry").at("dots_wide").get<double>() / width);
   const int kInkRadius =
       std::max(1, static_cast<int>(std::ceil((kAreaDots / dotsPerPixel - 1) / 2)));
+  // Both pictures through the same low pass, channel by channel.
+  auto lowPass = [&](const std::vector<Lab>& labs) {
+    std::array<std::vector<double>, 3> out;
+    for (int k = 0; k < 3; ++k) {
+      std::vector<double> one(pixels);
+      for (size_t i = 0; i < pixels; ++i) one[i] = labs[i][k];
+      out[k] = BoxMean(one, width, height, kInkRadius);
+    }
+    return out;
+  };
+  const std::array<std::vector<double>, 3> printedLow = lowPass(printed);
+  const std::array<std::vector<double>, 3> wantedLow = lowPass(wanted);
+  std::vector<double> deltaE(pixels);
+  std::vector<double> pixelDeltaE(pixels);
+  for (size_t i = 0; i < pixels; ++i) {
+    deltaE[i] = DeltaE2000({wantedLow[0][i], wantedLow[1][i], wantedLow[2][i]},
+                           {printedLow[0][i], printedLow[1][i], printedLow[2][i]});
+    pixelDeltaE[i] = DeltaE2000(wanted[i], printed[i]);
+  }
+  const Summary pageDeltaE = Summarise(deltaE);
+  report["page"]["delta_e"] = {{"mean", Round(pageDeltaE.mean)},
+                               {"p95", Round(pageDeltaE.p95)},
+                               {"max", Round(pageDeltaE.max)},
+                               {"pixel_by_pixel_mean", Round(Summarise(pixelDeltaE).mean)}};
+
+  std::vector<double> totalInk(pixels);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      totalInk[static_cast<size_t>(y) * width + x] = TotalInk(page.inks, x, y);
+  }
   const std::vector<double> inkArea = BoxMean(totalInk, width, height, kInkRadius);
   const Summary ink = Summarise(inkArea);
   report["page"]["total_ink_percent"] = {
@@ -361,12 +381,17 @@ json WriteQualityReport(const PrintedPage& page, const json& job, const std::str
     const image::ChartRows rows = chart.ramps[0];
     const int y0 = static_cast<int>((rows.top + rows.height / 4.0) * sy);
     const int y1 = std::max(y0 + 1, static_cast<int>((rows.top + rows.height * 3 / 4.0) * sy));
-    for (int x = 0; x < width; ++x) {
-      levels.push_back(100.0 * x / std::max(1, width - 1));
+    // Averaged over a few columns, as the eye would.
+    const int span = std::max(1, width / 150);
+    for (int x0 = 0; x0 < width; x0 += span) {
+      const int x1 = std::min(width, x0 + span);
+      levels.push_back(100.0 * (x0 + x1 - 1) / 2.0 / std::max(1, width - 1));
       for (size_t i = 0; i < page.inks.size(); ++i) {
         double sum = 0;
-        for (int y = y0; y < y1; ++y) sum += page.inks[i].coverage.At(x, y);
-        curves[i].push_back(100.0 * sum / (y1 - y0));
+        for (int y = y0; y < y1; ++y) {
+          for (int x = x0; x < x1; ++x) sum += page.inks[i].coverage.At(x, y);
+        }
+        curves[i].push_back(100.0 * sum / ((y1 - y0) * (x1 - x0)));
       }
     }
   } else {
@@ -496,19 +521,9 @@ json WriteQualityReport(const PrintedPage& page, const json& job, const std::str
     const image::ChartRows field = chart.smoothField;
     const int fy0 = static_cast<int>(field.top * sy) + 3;
     const int fy1 = static_cast<int>((field.top + field.height) * sy) - 3;
-    const int kLowPass = kInkRadius;
     constexpr double kAllowance = 0.5;  // CIELAB units of halftone residue
-    auto smoothed = [&](const std::vector<Lab>& labs, int channel) {
-      std::vector<double> one(pixels);
-      for (size_t i = 0; i < pixels; ++i) one[i] = labs[i][channel];
-      return BoxMean(one, width, height, kLowPass);
-    };
-    std::array<std::vector<double>, 3> fieldPrinted;
-    std::array<std::vector<double>, 3> fieldWanted;
-    for (int k = 0; k < 3; ++k) {
-      fieldPrinted[k] = smoothed(printed, k);
-      fieldWanted[k] = smoothed(wanted, k);
-    }
+    const std::array<std::vector<double>, 3>& fieldPrinted = printedLow;
+    const std::array<std::vector<double>, 3>& fieldWanted = wantedLow;
     auto step = [](const std::array<std::vector<double>, 3>& lab, size_t a, size_t b) {
       return std::sqrt(std::pow(lab[0][a] - lab[0][b], 2) + std::pow(lab[1][a] - lab[1][b], 2) +
                        std::pow(lab[2][a] - lab[2][b], 2));
@@ -531,7 +546,7 @@ json WriteQualityReport(const PrintedPage& page, const json& job, const std::str
     report["chart"]["smooth_field"] = {{"pairs", pairs},
                                        {"steps_over_twice_the_field", over},
                                        {"largest_excess", Round(worst)},
-                                       {"low_pass_pixels", 2 * kLowPass + 1},
+                                       {"low_pass_pixels", 2 * kInkRadius + 1},
                                        {"allowance", kAllowance}};
     report["chart"]["total_ink_percent_max_patch"] = Round(patchInkMax, 1);
     report["targets"] = {
