@@ -499,9 +499,14 @@ json WriteQualityReport(const PrintedPage& page, const json& job, const std::str
       rampB.push_back(lab[2]);
     }
     Canvas canvas(720, 460);
-    Chart plot(canvas, 70, 60, 600, 330, 0, 100, -6, 6);
+    double reach = 6;
+    for (size_t i = 0; i < rampA.size(); ++i) {
+      reach = std::max({reach, std::ceil(std::fabs(rampA[i])), std::ceil(std::fabs(rampB[i]))});
+    }
+    reach = std::min(reach, 40.0);
+    Chart plot(canvas, 70, 60, 600, 330, 0, 100, -reach, reach);
     plot.Title("GRAY DRIFT AGAINST LIGHTNESS");
-    plot.Axes("L*", "A* AND B*", 10, 1);
+    plot.Axes("L*", "A* AND B*", 10, reach > 12 ? 5 : 1);
     plot.HorizontalLine(0, {120, 120, 120});
     const Colour aColour = {200, 40, 120};
     const Colour bColour = {40, 110, 200};
