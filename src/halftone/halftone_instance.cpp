@@ -4,6 +4,7 @@
 #include "api/memory.h"
 #include "api/wrapping.h"
 #include "engines/shared/shared_records.h"
+#include "halftone/engine.h"
 #include "halftone/halftone_api.h"
 
 namespace pzn {
@@ -15,15 +16,15 @@ constexpr int32_t kExtensionTag = 196808;
 int32_t ChooseMode(const HalftoneParams& params, int32_t* mode) {
   const int32_t selector = params.pixelRepeat == -1 ? params.modeSelect : 0;
   if (params.outputBits != 2) {
-    *mode = params.method == 0 ? 11 : 8;
+    *mode = params.method == 0 ? kModeOneBit : kModeOneBitBlocks;
   } else if (params.method == 5) {
-    *mode = 10;
+    *mode = kModeFourInk;
   } else if (params.method != 0) {
-    *mode = 7;
+    *mode = kModeTwoBitBlocks;
   } else if (selector == 0) {
-    *mode = 6;
+    *mode = kModeThreeSize;
   } else if (selector == 1) {
-    *mode = 3;
+    *mode = kModeThreeSizeSelected;
   } else {
     return RC_UNSUPPORTED;
   }
@@ -106,6 +107,7 @@ int32_t HalftoneNewImpl(const HalftoneParams* params, const HalftoneLuts* luts, 
   if (ChooseMode(record->params, &record->mode) != RC_OK) {
     return Discard(record, instance, RC_UNSUPPORTED);
   }
+  record->engine = EngineOfMode(record->mode);
   if (DeriveFinalResourceId(record->luts[0], method, &record->finalResourceId) != RC_OK) {
     return Discard(record, instance, RC_BAD_RESOURCE);
   }

@@ -54,7 +54,7 @@ const uint8_t* ExpandAttributes(HalftoneInstance* instance, const uint8_t* row, 
 int32_t CheckBand(const HalftoneInstance* instance, const BandArgs& band) {
   // The kernels build their planes in words; the first dot must lie in the
   // first word.
-  const int32_t wordDots = instance->mode == 7 ? kTwoBitWordDots : kOneBitWordDots;
+  const int32_t wordDots = instance->mode == kModeTwoBitBlocks ? kTwoBitWordDots : kOneBitWordDots;
   if (band.bitOffset < 0 || band.bitOffset >= wordDots) return RC_OUT_OF_RANGE;
   const int64_t end = static_cast<int64_t>(band.start) + band.count;
   if (band.start < 0 || band.count < 0 || end > Width(instance)) return RC_OUT_OF_RANGE;
@@ -125,7 +125,7 @@ KernelArgs FrameRows(HalftoneInstance* instance, const BandArgs& band) {
 }
 
 BlockKernel ChooseKernel(const HalftoneInstance* instance) {
-  if (instance->mode == 8) return OneBitKernel;
+  if (instance->mode == kModeOneBitBlocks) return OneBitKernel;
   const int64_t h = instance->params.hRes;
   const int64_t v = instance->params.vRes;
   if (h == 2 * v) return TwoBitKernelWide;

@@ -83,7 +83,7 @@ int32_t RunOddDot(HalftoneInstance* instance, BlockKernel kernel, const KernelAr
   if (result != RC_OK) return result;
 
   const int32_t position = rows.bitOffset + oddDot;
-  const bool twoBit = instance->mode == 7;
+  const bool twoBit = instance->mode == kModeTwoBitBlocks;
   for (int32_t r = 0; r < callerRows; ++r) {
     for (int plane = 0; plane < kPlanes; ++plane) {
       uint8_t* target = rows.outputRows[r] + static_cast<ptrdiff_t>(plane) * rows.planeStride;

@@ -1,7 +1,10 @@
 // The four resources of the engine, in the order it asks for them: the
 // ResourceIdList, the GridNodeList, the PatternMatrix and the
 // DotSplitTable.
+#include "engines/shared/resource_sequence.h"
+
 #include <cstring>
+#include <iterator>
 
 #include "api/wrapping.h"
 #include "engines/mode10/mode10.h"
@@ -82,23 +85,20 @@ int32_t ReadSplitTable(HalftoneInstance* in, const ResourceView& table, int32_t*
   return BuildCoverageTables(Coverage(*in), DotSplits(*in), in->matrixCells);
 }
 
+constexpr ResourceStep kSteps[] = {
+    ReadIdList,
+    ResampleGrids,
+    ReadMatrixAndTables,
+    ReadSplitTable,
+};
+
+constexpr ResourceSequence kSequence{nullptr, kSteps, std::size(kSteps)};
+
 }  // namespace
 
 int32_t Mode10ResourceStep(HalftoneInstance* instance, const ResourceView& resource,
                            int32_t* nextResource) {
-  instance->resourceStep = WrapAdd(instance->resourceStep, 1);
-  switch (instance->resourceStep) {
-    case 1:
-      return ReadIdList(instance, resource, nextResource);
-    case 2:
-      return ResampleGrids(instance, resource, nextResource);
-    case 3:
-      return ReadMatrixAndTables(instance, resource, nextResource);
-    case 4:
-      return ReadSplitTable(instance, resource, nextResource);
-    default:
-      return RC_BAD_RESOURCE;
-  }
+  return RunResourceStep(instance, kSequence, resource, nextResource);
 }
 
 }  // namespace pzn

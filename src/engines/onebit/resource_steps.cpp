@@ -1,8 +1,11 @@
+#include <iterator>
+
 #include "api/wrapping.h"
 #include "engines/onebit/black_levels.h"
 #include "engines/onebit/mode11_slots.h"
 #include "engines/onebit/onebit.h"
 #include "engines/shared/one_ink_thresholds.h"
+#include "engines/shared/resource_sequence.h"
 #include "engines/shared/shared_records.h"
 
 namespace pzn {
@@ -68,25 +71,26 @@ int32_t BuildTables(HalftoneInstance* instance, const ResourceView& resource,
   return RC_OK;
 }
 
+int32_t RequireOneBitOutput(const HalftoneInstance* instance) {
+  return instance->params.outputBits != 1 ? RC_UNSUPPORTED : RC_OK;
+}
+
+constexpr ResourceStep kSteps[] = {
+    ReadIdList,
+    // The resource named by list entry 0 carries nothing this engine uses.
+    [](HalftoneInstance* instance, const ResourceView&, int32_t* nextResource) {
+      return BuildLevels(instance, nextResource);
+    },
+    BuildTables,
+};
+
+constexpr ResourceSequence kSequence{RequireOneBitOutput, kSteps, std::size(kSteps)};
+
 }  // namespace
 
-// Every call uses up a step, failures included; after a failure the
-// instance can only be deleted.
 int32_t Mode11ResourceStep(HalftoneInstance* instance, const ResourceView& resource,
                            int32_t* nextResource) {
-  instance->resourceStep = WrapAdd(instance->resourceStep, 1);
-  if (instance->params.outputBits != 1) return RC_UNSUPPORTED;
-  switch (instance->resourceStep) {
-    case 1:
-      return ReadIdList(instance, resource, nextResource);
-    case 2:
-      // The resource named by list entry 0 carries nothing this engine uses.
-      return BuildLevels(instance, nextResource);
-    case 3:
-      return BuildTables(instance, resource, nextResource);
-    default:
-      return RC_BAD_RESOURCE;
-  }
+  return RunResourceStep(instance, kSequence, resource, nextResource);
 }
 
 }  // namespace pzn

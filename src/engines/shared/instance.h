@@ -17,6 +17,17 @@ struct MemBlock {
 
 constexpr int kBlockSlots = 36;
 
+// The halftone modes. HalftoneNew picks one from the parameter block; each
+// is served by one engine.
+inline constexpr int32_t kModeThreeSizeSelected = 3;  // three dot sizes, by modeSelect 1
+inline constexpr int32_t kModeThreeSize = 6;          // three dot sizes
+inline constexpr int32_t kModeTwoBitBlocks = 7;       // 2 x 2 blocks, two bits a dot
+inline constexpr int32_t kModeOneBitBlocks = 8;       // 2 x 2 blocks, one bit a dot
+inline constexpr int32_t kModeFourInk = 10;           // four inks, two bits a dot
+inline constexpr int32_t kModeOneBit = 11;            // one ink, one bit a dot
+
+struct HalftoneEngine;
+
 }  // namespace pzn
 
 struct HalftoneInstance {
@@ -37,6 +48,8 @@ struct HalftoneInstance {
   int32_t finalResourceId;
   int32_t replicate;
   int32_t mode;
+  // The engine of the mode, set by HalftoneNew; the routing calls through it.
+  const pzn::HalftoneEngine* engine;
   uint8_t* attrFillRow;
   uint8_t* pixelFillRow;
   uint8_t* scratchOutRow;

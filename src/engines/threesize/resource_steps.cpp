@@ -1,10 +1,12 @@
 // The resource sequence of modes 3 and 6: id list, the (unread) first data
 // resource, pattern matrix, dot split table.
 #include <cmath>
+#include <iterator>
 
 #include "T_pzn73q.h"
 #include "api/wrapping.h"
 #include "engines/shared/one_ink_thresholds.h"
+#include "engines/shared/resource_sequence.h"
 #include "engines/shared/shared_records.h"
 #include "engines/threesize/dot_shares.h"
 #include "engines/threesize/engine_slots.h"
@@ -101,23 +103,22 @@ int32_t ReadSplitTable(HalftoneInstance* instance, const ResourceView& data,
   return RC_OK;
 }
 
+constexpr ResourceStep kSteps[] = {
+    ReadIdList,
+    [](HalftoneInstance* instance, const ResourceView&, int32_t* nextResource) {
+      return PrepareJitter(instance, nextResource);
+    },
+    ReadMatrixAndThresholds,
+    ReadSplitTable,
+};
+
+constexpr ResourceSequence kSequence{nullptr, kSteps, std::size(kSteps)};
+
 }  // namespace
 
 int32_t ThreeSizeResourceStep(HalftoneInstance* instance, const ResourceView& resource,
                               int32_t* nextResource) {
-  instance->resourceStep = WrapAdd(instance->resourceStep, 1);
-  switch (instance->resourceStep) {
-    case 1:
-      return ReadIdList(instance, resource, nextResource);
-    case 2:
-      return PrepareJitter(instance, nextResource);
-    case 3:
-      return ReadMatrixAndThresholds(instance, resource, nextResource);
-    case 4:
-      return ReadSplitTable(instance, resource, nextResource);
-    default:
-      return RC_BAD_RESOURCE;
-  }
+  return RunResourceStep(instance, kSequence, resource, nextResource);
 }
 
 }  // namespace pzn

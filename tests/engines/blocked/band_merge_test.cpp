@@ -21,7 +21,7 @@ class OddMerge : public ::testing::Test {
     table.grid[table.Node(0, 0, 0, 0)] = 255;
     instance = std::make_unique<BlockedInstance>(params, table.lut);
     instance->TakeTablesAndMatrix();
-    if (instance->instance->mode == 7) {
+    if (instance->instance->mode == kModeTwoBitBlocks) {
       ASSERT_EQ(instance->Step(testing::DotSplitTable(
                     8, 0, [](int entry, int amount) { return amount == 2 ? entry / 2u : 0u; })),
                 RC_OK);

@@ -279,11 +279,11 @@ TEST_F(Band, KernelByModeAndResolution) {
   };
   for (const Case& c : cases) {
     HalftoneInstance bare{};
-    bare.mode = 7;
+    bare.mode = kModeTwoBitBlocks;
     bare.params.hRes = c.hRes;
     bare.params.vRes = c.vRes;
     EXPECT_EQ(ChooseKernel(&bare), c.kernel) << c.hRes << "x" << c.vRes;
-    bare.mode = 8;
+    bare.mode = kModeOneBitBlocks;
     EXPECT_EQ(ChooseKernel(&bare), OneBitKernel) << c.hRes << "x" << c.vRes;
   }
 }

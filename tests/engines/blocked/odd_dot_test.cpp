@@ -37,7 +37,7 @@ class OddDot : public ::testing::Test {
   static constexpr int32_t kStride = 10;
   void SetUp() override {
     recorder = &kernel;
-    instance.mode = 7;
+    instance.mode = kModeTwoBitBlocks;
     for (int i = 0; i < 64; ++i) {
       pixels[0][i] = static_cast<uint8_t>(i);
       pixels[1][i] = static_cast<uint8_t>(100 + i);
@@ -160,7 +160,7 @@ TEST_F(OddDot, TwoBitMergeByPosition) {
 }
 
 TEST_F(OddDot, OneBitMergeTouchesOnlyTheDotsBit) {
-  instance.mode = 8;
+  instance.mode = kModeOneBitBlocks;
   // Odd dot set, filler set: only bit 0x02 of byte 0 changes (p = 6).
   kernel.answer[0] = 0xC0;
   for (int plane = 0; plane < 7; ++plane) Out(0, plane, 0) = 0x01;
@@ -169,7 +169,7 @@ TEST_F(OddDot, OneBitMergeTouchesOnlyTheDotsBit) {
 
   // Odd dot clear: its bit is cleared, the rest of the byte kept (p = 8).
   SetUp();
-  instance.mode = 8;
+  instance.mode = kModeOneBitBlocks;
   kernel.answer[0] = 0x40;
   Out(0, 3, 1) = 0xFF;
   ASSERT_EQ(RunOddDot(&instance, RecordingKernel, Rows(0, 9), 8, 2), RC_OK);

@@ -50,7 +50,7 @@ class OneBitKernelFixture : public ::testing::Test {
     instance->params.rowWidth = kWidth;
     instance->params.hRes = 720;
     instance->params.vRes = 720;
-    instance->mode = 8;
+    instance->mode = kModeOneBitBlocks;
     instance->lutCount = 2;
     instance->luts[0].gridData = DenseTable(0).data();
     instance->luts[1].gridData = DenseTable(1).data();

@@ -155,7 +155,7 @@ class BlockedInstance {
   }
   void Complete() {
     TakeTablesAndMatrix();
-    if (instance->mode == 7) {
+    if (instance->mode == kModeTwoBitBlocks) {
       ASSERT_EQ(Step(FlatDotSplitTable()), RC_OK);
     }
   }

@@ -17,7 +17,7 @@ TEST(SetupSteps, Mode7AsksForListMatrixAndSplitTable) {
   SourceTable table;
   BlockedInstance t(BlockedParams(2), table.lut);
   ASSERT_EQ(t.created, RC_OK);
-  ASSERT_EQ(t.instance->mode, 7);
+  ASSERT_EQ(t.instance->mode, kModeTwoBitBlocks);
   EXPECT_EQ(t.next, testing::kListResource);
   EXPECT_EQ(t.Step(testing::StandardList()), RC_OK);
   EXPECT_EQ(t.next, 200);
@@ -35,7 +35,7 @@ TEST(SetupSteps, Mode8EndsWithTheMatrix) {
   HalftoneParams params = BlockedParams(1);
   params.method = 6;
   BlockedInstance t(params, table.lut);
-  ASSERT_EQ(t.instance->mode, 8);
+  ASSERT_EQ(t.instance->mode, kModeOneBitBlocks);
   t.TakeTablesAndMatrix();
   EXPECT_EQ(t.next, -1);
   EXPECT_EQ(t.instance->matrixWidth, 2);
@@ -78,7 +78,7 @@ TEST(SetupSteps, EntryChecksFollowTheStepCount) {
   HalftoneParams params = BlockedParams(4);
   params.method = 6;
   BlockedInstance four(params, table.lut);
-  ASSERT_EQ(four.instance->mode, 8);
+  ASSERT_EQ(four.instance->mode, kModeOneBitBlocks);
   EXPECT_EQ(four.Step(testing::StandardList()), RC_UNSUPPORTED);
   EXPECT_EQ(four.instance->resourceStep, 1);
 }

@@ -23,7 +23,7 @@ class TwoBitInstance {
     h.params.rowWidth = width;
     h.params.hRes = 720;
     h.params.vRes = 720;
-    h.mode = 7;
+    h.mode = kModeTwoBitBlocks;
     h.lutCount = 2;
     for (int r = 0; r < kErrorRowCount; ++r) {
       errorRows_[r].assign(width + 2 * kErrorRowMargin, 0);

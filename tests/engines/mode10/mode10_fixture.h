@@ -95,7 +95,7 @@ class Mode10Instance {
     in_.params.vRes = vRes;
     in_.params.outputBits = 2;
     in_.params.rowWidth = rowWidth + 1;
-    in_.mode = 10;
+    in_.mode = kModeFourInk;
     in_.replicate = 1;
     in_.lutCount = 1;
     for (int copy = 0; copy < 2; ++copy) {

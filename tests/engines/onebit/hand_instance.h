@@ -20,7 +20,7 @@ class HandInstance {
       : errorRow(static_cast<size_t>(width) + 2 * mode11::kMarginCells, 0),
         matrix(static_cast<size_t>(matrixWidth) * matrixHeight, 0) {
     std::memset(&instance, 0, sizeof instance);
-    instance.mode = 11;
+    instance.mode = kModeOneBit;
     instance.params.paramKind = 1;
     instance.params.hRes = hRes;
     instance.params.vRes = vRes;

@@ -21,7 +21,7 @@ class HandBuiltInstance {
     instance_.params.rowWidth = width;
     instance_.params.outputBits = 2;
     instance_.replicate = 1;
-    instance_.mode = 6;
+    instance_.mode = kModeThreeSize;
     instance_.spreadLimits[0] = 15;
     instance_.spreadLimits[1] = 3;
     instance_.spreadLimits[2] = 1;

@@ -84,7 +84,7 @@ TEST(ThreeSizeSequence, EveryResolutionRunsFromCreationToDeletion) {
     }
     HalftoneInstance* instance = nullptr;
     ASSERT_EQ(setup.Create(&instance), RC_OK);
-    EXPECT_EQ(instance->mode, 6);
+    EXPECT_EQ(instance->mode, kModeThreeSize);
     const SequenceSetup::Fed fed = setup.Feed(instance);
     ASSERT_EQ(fed.result, RC_OK);
     EXPECT_EQ(fed.steps, 4);
@@ -131,7 +131,7 @@ TEST(ThreeSizeSequence, Mode3ReadsTwoValuesPerDotAtTallResolutions) {
   setup.SelectMode3();
   HalftoneInstance* instance = nullptr;
   ASSERT_EQ(setup.Create(&instance), RC_OK);
-  EXPECT_EQ(instance->mode, 3);
+  EXPECT_EQ(instance->mode, kModeThreeSizeSelected);
   ASSERT_EQ(setup.Feed(instance).result, RC_OK);
   EXPECT_EQ(instance->replicate, 1);
   const std::array<double, 4> f = DotFractions(instance, setup.params, 128, 64);

@@ -2,6 +2,7 @@
 // resampled colour tables, the pattern matrix with the level tables, and
 // (mode 7) the dot mix.
 #include <cstring>
+#include <iterator>
 
 #include "engines/blocked/blocked.h"
 #include "engines/blocked/setup/block_thresholds.h"
@@ -9,6 +10,7 @@
 #include "engines/blocked/setup/resample_lut.h"
 #include "engines/blocked/setup/tables.h"
 #include "engines/blocked/setup/working_set.h"
+#include "engines/shared/resource_sequence.h"
 #include "engines/shared/shared_records.h"
 
 namespace pzn::blocked {
@@ -24,6 +26,9 @@ int32_t CheckEntry(const HalftoneInstance* instance, int32_t outputBits) {
   if (instance->params.outputBits != outputBits) return RC_UNSUPPORTED;
   return RC_OK;
 }
+
+int32_t CheckTwoBitEntry(const HalftoneInstance* instance) { return CheckEntry(instance, 2); }
+int32_t CheckOneBitEntry(const HalftoneInstance* instance) { return CheckEntry(instance, 1); }
 
 int32_t TakeResourceList(HalftoneInstance* instance, const ResourceView& resource,
                          int32_t* nextResource) {
@@ -57,7 +62,8 @@ int32_t TakePatternMatrix(HalftoneInstance* instance, const ResourceView& resour
   const HalftoneParams& params = instance->params;
   // Mode 7 refuses such resolutions at band time; mode 8 has no kernel choice
   // to refuse them later.
-  if (instance->mode == 8 && !HasThresholdCurve(params.hRes, params.vRes)) return RC_UNSUPPORTED;
+  if (instance->mode == kModeOneBitBlocks && !HasThresholdCurve(params.hRes, params.vRes))
+    return RC_UNSUPPORTED;
   int32_t result =
       ReadPatternMatrix(instance, resource, &instance->matrixWidth, &instance->matrixHeight,
                         &instance->matrixCells, kPatternMatrixSlot, kMatrixCompanionSlot);
@@ -78,6 +84,35 @@ int32_t TakeDotSplitTable(HalftoneInstance* instance, const ResourceView& resour
                      static_cast<DotMixEntry*>(instance->blocks[kDotMixSlot].ptr));
 }
 
+int32_t ResampleStep(HalftoneInstance* instance, const ResourceView&, int32_t* nextResource) {
+  return ResampleTables(instance, nextResource);
+}
+
+constexpr ResourceStep kTwoBitSteps[] = {
+    TakeResourceList,
+    ResampleStep,
+    [](HalftoneInstance* instance, const ResourceView& resource, int32_t* nextResource) {
+      *nextResource = instance->finalResourceId;
+      return TakePatternMatrix(instance, resource, kDotMixUnits);
+    },
+    [](HalftoneInstance* instance, const ResourceView& resource, int32_t* nextResource) {
+      *nextResource = kNoFurtherResource;
+      return TakeDotSplitTable(instance, resource);
+    },
+};
+
+constexpr ResourceStep kOneBitSteps[] = {
+    TakeResourceList,
+    ResampleStep,
+    [](HalftoneInstance* instance, const ResourceView& resource, int32_t* nextResource) {
+      *nextResource = kNoFurtherResource;
+      return TakePatternMatrix(instance, resource, 0);
+    },
+};
+
+constexpr ResourceSequence kTwoBitSequence{CheckTwoBitEntry, kTwoBitSteps, std::size(kTwoBitSteps)};
+constexpr ResourceSequence kOneBitSequence{CheckOneBitEntry, kOneBitSteps, std::size(kOneBitSteps)};
+
 }  // namespace
 }  // namespace pzn::blocked
 
@@ -85,41 +120,12 @@ namespace pzn {
 
 int32_t Mode7ResourceStep(HalftoneInstance* instance, const ResourceView& resource,
                           int32_t* nextResource) {
-  const int32_t step = ++instance->resourceStep;
-  const int32_t result = blocked::CheckEntry(instance, 2);
-  if (result != RC_OK) return result;
-  switch (step) {
-    case 1:
-      return blocked::TakeResourceList(instance, resource, nextResource);
-    case 2:
-      return blocked::ResampleTables(instance, nextResource);
-    case 3:
-      *nextResource = instance->finalResourceId;
-      return blocked::TakePatternMatrix(instance, resource, blocked::kDotMixUnits);
-    case 4:
-      *nextResource = blocked::kNoFurtherResource;
-      return blocked::TakeDotSplitTable(instance, resource);
-    default:
-      return RC_BAD_RESOURCE;
-  }
+  return RunResourceStep(instance, blocked::kTwoBitSequence, resource, nextResource);
 }
 
 int32_t Mode8ResourceStep(HalftoneInstance* instance, const ResourceView& resource,
                           int32_t* nextResource) {
-  const int32_t step = ++instance->resourceStep;
-  const int32_t result = blocked::CheckEntry(instance, 1);
-  if (result != RC_OK) return result;
-  switch (step) {
-    case 1:
-      return blocked::TakeResourceList(instance, resource, nextResource);
-    case 2:
-      return blocked::ResampleTables(instance, nextResource);
-    case 3:
-      *nextResource = blocked::kNoFurtherResource;
-      return blocked::TakePatternMatrix(instance, resource, 0);
-    default:
-      return RC_BAD_RESOURCE;
-  }
+  return RunResourceStep(instance, blocked::kOneBitSequence, resource, nextResource);
 }
 
 }  // namespace pzn

@@ -1,0 +1,29 @@
+#include "halftone/engine.h"
+
+#include "engines/blocked/blocked.h"
+#include "engines/mode10/mode10.h"
+#include "engines/onebit/onebit.h"
+#include "engines/threesize/threesize.h"
+
+namespace pzn {
+namespace {
+
+constexpr HalftoneEngine kEngines[] = {
+    {kModeThreeSizeSelected, ThreeSizeResourceStep, ThreeSizeBand},
+    {kModeThreeSize, ThreeSizeResourceStep, ThreeSizeBand},
+    {kModeTwoBitBlocks, Mode7ResourceStep, BlockedBand},
+    {kModeOneBitBlocks, Mode8ResourceStep, BlockedBand},
+    {kModeFourInk, Mode10ResourceStep, Mode10Band},
+    {kModeOneBit, Mode11ResourceStep, Mode11Band},
+};
+
+}  // namespace
+
+const HalftoneEngine* EngineOfMode(int32_t mode) {
+  for (const HalftoneEngine& engine : kEngines) {
+    if (engine.mode == mode) return &engine;
+  }
+  return nullptr;
+}
+
+}  // namespace pzn

@@ -1,0 +1,24 @@
+// The engines behind the halftone modes, one row per mode: the resource
+// step and band entry of the engine that serves it. HalftoneNew looks the
+// row up once and keeps it in the instance; HalftoneSetResource and
+// Halftone call through it.
+#pragma once
+
+#include <cstdint>
+
+#include "api/resource_view.h"
+#include "engines/shared/instance.h"
+
+namespace pzn {
+
+struct HalftoneEngine {
+  int32_t mode;
+  int32_t (*resourceStep)(HalftoneInstance* instance, const ResourceView& resource,
+                          int32_t* nextResource);
+  int32_t (*band)(HalftoneInstance* instance, const BandArgs& band);
+};
+
+// The row of a mode HalftoneNew can choose; null for any other value.
+const HalftoneEngine* EngineOfMode(int32_t mode);
+
+}  // namespace pzn
