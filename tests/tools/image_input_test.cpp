@@ -127,6 +127,74 @@ void WriteTiffFile(const std::string& path, const Raster& raster, uint16_t photo
   TIFFClose(tiff);
 }
 
+// Tiles of tileSide x tileSide pixels; those at the right and bottom
+// edges reach past the image.
+void WriteTiledTiff(const std::string& path, const Raster& raster, uint16_t photometric,
+                    int tileSide) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tiff, nullptr);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(raster.width));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(raster.height));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, raster.bits);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, raster.channels);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, photometric);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_DEFLATE);
+  TIFFSetField(tiff, TIFFTAG_TILEWIDTH, static_cast<uint32_t>(tileSide));
+  TIFFSetField(tiff, TIFFTAG_TILELENGTH, static_cast<uint32_t>(tileSide));
+  const int sampleBytes = raster.bits / 8;
+  std::vector<uint8_t> tile(static_cast<size_t>(TIFFTileSize(tiff)));
+  for (int top = 0; top < raster.height; top += tileSide) {
+    for (int left = 0; left < raster.width; left += tileSide) {
+      std::fill(tile.begin(), tile.end(), 0);
+      for (int y = top; y < std::min(top + tileSide, raster.height); ++y) {
+        for (int x = left; x < std::min(left + tileSide, raster.width); ++x) {
+          for (int c = 0; c < raster.channels; ++c) {
+            const uint16_t sample =
+                raster.samples[(static_cast<size_t>(y) * raster.width + x) * raster.channels + c];
+            const size_t at =
+                ((static_cast<size_t>(y - top) * tileSide + (x - left)) * raster.channels + c) *
+                sampleBytes;
+            if (sampleBytes == 2) {
+              std::memcpy(&tile[at], &sample, 2);
+            } else {
+              tile[at] = static_cast<uint8_t>(sample);
+            }
+          }
+        }
+      }
+      ASSERT_GE(TIFFWriteTile(tiff, tile.data(), static_cast<uint32_t>(left),
+                              static_cast<uint32_t>(top), 0, 0),
+                0);
+    }
+  }
+  TIFFClose(tiff);
+}
+
+// RGB stored as JPEG-coded YCbCr, as scanners write it.
+void WriteYCbCrTiff(const std::string& path, const Raster& raster) {
+  TIFF* tiff = TIFFOpen(path.c_str(), "w");
+  ASSERT_NE(tiff, nullptr);
+  TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(raster.width));
+  TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(raster.height));
+  TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+  TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+  TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+  TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_JPEG);
+  TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_YCBCR);
+  TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+  TIFFSetField(tiff, TIFFTAG_JPEGQUALITY, 100);
+  TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16);
+  std::vector<uint8_t> row(static_cast<size_t>(raster.width) * 3);
+  for (int y = 0; y < raster.height; ++y) {
+    for (size_t i = 0; i < row.size(); ++i) {
+      row[i] = static_cast<uint8_t>(raster.samples[y * row.size() + i]);
+    }
+    ASSERT_GE(TIFFWriteScanline(tiff, row.data(), static_cast<uint32_t>(y), 0), 0);
+  }
+  TIFFClose(tiff);
+}
+
 // A JPEG at the best quality, with an optional EXIF block (TIFF-structured,
 // without its "Exif" prefix) and ICC profile.
 void WriteJpegFile(const std::string& path, const Raster& raster,
@@ -245,6 +313,14 @@ TEST_F(ImageInput, LosslessFormatsDecodeEverySample) {
       {"cmyk8.tif",
        [](const std::string& p, const Raster& r) { WriteTiffFile(p, r, PHOTOMETRIC_SEPARATED); },
        Counting(5, 3, 4, 8, 13), ColourSpace::kCmyk},
+      {"tiled-rgb8.tif",
+       [](const std::string& p, const Raster& r) { WriteTiledTiff(p, r, PHOTOMETRIC_RGB, 16); },
+       Counting(40, 35, 3, 8, 7), ColourSpace::kRgb},
+      {"tiled-gray16.tif",
+       [](const std::string& p, const Raster& r) {
+         WriteTiledTiff(p, r, PHOTOMETRIC_MINISBLACK, 32);
+       },
+       Counting(33, 17, 1, 16, 1999), ColourSpace::kGray},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -256,6 +332,29 @@ TEST_F(ImageInput, LosslessFormatsDecodeEverySample) {
     EXPECT_EQ(info.height, c.raster.height);
     EXPECT_EQ(info.space, c.space);
     EXPECT_EQ(rows, EightBit(c.raster));
+  }
+}
+
+TEST_F(ImageInput, JpegCodedYCbCrTiffReadsAsRgb) {
+  // Flat blocks of 16 x 16 survive the coding within a few levels.
+  Raster raster{32, 32, 3, 8, {}};
+  const uint8_t colours[4][3] = {{200, 30, 40}, {20, 180, 60}, {90, 90, 220}, {250, 250, 250}};
+  for (int y = 0; y < 32; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const uint8_t* colour = colours[(y / 16) * 2 + x / 16];
+      raster.samples.insert(raster.samples.end(), colour, colour + 3);
+    }
+  }
+  const std::string path = Path("ycbcr.tif").string();
+  WriteYCbCrTiff(path, raster);
+  ImageInfo info;
+  const std::vector<uint8_t> rows = ReadAllRows(path, &info);
+  EXPECT_EQ(info.space, ColourSpace::kRgb);
+  for (const auto& [x, y] : std::vector<std::pair<int, int>>{{4, 4}, {27, 4}, {4, 27}, {27, 27}}) {
+    for (int c = 0; c < 3; ++c) {
+      const size_t at = (static_cast<size_t>(y) * 32 + x) * 3 + c;
+      EXPECT_NEAR(rows[at], raster.samples[at], 8) << x << "," << y;
+    }
   }
 }
 

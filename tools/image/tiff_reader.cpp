@@ -1,5 +1,6 @@
 #include <tiffio.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -78,7 +79,11 @@ class TiffSource final : public ImageSource {
                        " bits per sample; 8 and 16 are supported");
     }
     if (planar != PLANARCONFIG_CONTIG) throw ImageError(path_ + ": planar TIFF is not supported");
-    if (TIFFIsTiled(tiff)) throw ImageError(path_ + ": tiled TIFF is not supported");
+    // JPEG-compressed YCbCr is decoded to RGB by libtiff.
+    if (photometric_ == PHOTOMETRIC_YCBCR && compression == COMPRESSION_JPEG) {
+      TIFFSetField(tiff, TIFFTAG_JPEGCOLORMODE, JPEGCOLORMODE_RGB);
+      photometric_ = PHOTOMETRIC_RGB;
+    }
     CheckImageSize(path_, "TIFF", width, height);
     switch (photometric_) {
       case PHOTOMETRIC_MINISBLACK:
@@ -94,7 +99,7 @@ class TiffSource final : public ImageSource {
       default:
         throw ImageError(path_ + ": TIFF photometric interpretation " +
                          std::to_string(photometric_) +
-                         " is not supported (gray, RGB and CMYK are)");
+                         " is not supported (gray, RGB, CMYK and JPEG-coded YCbCr are)");
     }
     if (samples < ChannelsOf(info_.space)) {
       throw ImageError(path_ + ": TIFF has too few samples per pixel");
@@ -104,9 +109,14 @@ class TiffSource final : public ImageSource {
     if (const uint64_t expansion = MaxExpansion(compression); expansion != 0) {
       CheckAgainstFileSize(path_, "TIFF", lineBytes * height, expansion);
     }
-    const tmsize_t scanline = TIFFScanlineSize(tiff);
-    if (scanline <= 0 || static_cast<uint64_t>(scanline) < lineBytes) {
-      throw ImageError(path_ + ": TIFF scan line shorter than its pixels");
+    if (TIFFIsTiled(tiff)) {
+      OpenTiles(width, lineBytes);
+    } else {
+      const tmsize_t scanline = TIFFScanlineSize(tiff);
+      if (scanline <= 0 || static_cast<uint64_t>(scanline) < lineBytes) {
+        throw ImageError(path_ + ": TIFF scan line shorter than its pixels");
+      }
+      line_.resize(static_cast<size_t>(scanline));
     }
     uint32_t profileLength = 0;
     void* profile = nullptr;
@@ -117,7 +127,6 @@ class TiffSource final : public ImageSource {
     }
     info_.width = static_cast<int>(width);
     info_.height = static_cast<int>(height);
-    line_.resize(static_cast<size_t>(scanline));
   }
 
   int orientation() const { return orientation_; }
@@ -130,7 +139,10 @@ class TiffSource final : public ImageSource {
     const bool inverted = photometric_ == PHOTOMETRIC_MINISWHITE;
     for (int r = 0; r < rowCount; ++r, ++nextRow_) {
       lastTiffMessage.clear();
-      if (TIFFReadScanline(tiff_.get(), line_.data(), static_cast<uint32_t>(nextRow_), 0) < 0) {
+      if (tileWidth_ > 0) {
+        ReadTileRow();
+      } else if (TIFFReadScanline(tiff_.get(), line_.data(), static_cast<uint32_t>(nextRow_), 0) <
+                 0) {
         throw ImageError(path_ + ": TIFF row " + std::to_string(nextRow_) + ": " + lastTiffMessage);
       }
       uint8_t* out = rows + static_cast<size_t>(info_.width) * channels * r;
@@ -152,8 +164,65 @@ class TiffSource final : public ImageSource {
   }
 
  private:
+  // Tiles are read a row of tiles at a time; line_ then holds the image
+  // row taken from them.
+  void OpenTiles(uint32_t width, uint64_t lineBytes) {
+    uint32_t tileWidth = 0;
+    uint32_t tileLength = 0;
+    TIFFGetField(tiff_.get(), TIFFTAG_TILEWIDTH, &tileWidth);
+    TIFFGetField(tiff_.get(), TIFFTAG_TILELENGTH, &tileLength);
+    const tmsize_t tileBytes = TIFFTileSize(tiff_.get());
+    const uint64_t pixelBytes = uint64_t{static_cast<uint32_t>(samples_)} * (bits_ / 8);
+    const uint64_t tilesAcross = tileWidth == 0 ? 0 : (uint64_t{width} + tileWidth - 1) / tileWidth;
+    if (tileWidth == 0 || tileLength == 0 || tileBytes <= 0 ||
+        static_cast<uint64_t>(tileBytes) < uint64_t{tileWidth} * tileLength * pixelBytes ||
+        tilesAcross * static_cast<uint64_t>(tileBytes) > kMaxTileRowBytes) {
+      throw ImageError(path_ + ": TIFF tiles of " + std::to_string(tileWidth) + " x " +
+                       std::to_string(tileLength) + " pixels are not supported");
+    }
+    tileWidth_ = tileWidth;
+    tileLength_ = tileLength;
+    tileBytes_ = static_cast<size_t>(tileBytes);
+    tiles_.resize(static_cast<size_t>(tilesAcross) * tileBytes_);
+    line_.resize(static_cast<size_t>(lineBytes));
+  }
+
+  void ReadTileRow() {
+    const uint32_t y = static_cast<uint32_t>(nextRow_);
+    const uint32_t tileRow = y / tileLength_;
+    const size_t pixelBytes = static_cast<size_t>(samples_) * (bits_ / 8);
+    const size_t tilesAcross = tiles_.size() / tileBytes_;
+    if (static_cast<int64_t>(tileRow) != loadedTileRow_) {
+      for (size_t t = 0; t < tilesAcross; ++t) {
+        if (TIFFReadTile(tiff_.get(), tiles_.data() + t * tileBytes_,
+                         static_cast<uint32_t>(t * tileWidth_), tileRow * tileLength_, 0, 0) < 0) {
+          throw ImageError(path_ + ": TIFF tile at row " + std::to_string(y) + ": " +
+                           lastTiffMessage);
+        }
+      }
+      loadedTileRow_ = tileRow;
+    }
+    const size_t rowInTile = y % tileLength_;
+    for (size_t t = 0; t < tilesAcross; ++t) {
+      const size_t firstPixel = t * tileWidth_;
+      const size_t pixels =
+          std::min<size_t>(tileWidth_, static_cast<size_t>(info_.width) - firstPixel);
+      std::memcpy(line_.data() + firstPixel * pixelBytes,
+                  tiles_.data() + t * tileBytes_ + rowInTile * tileWidth_ * pixelBytes,
+                  pixels * pixelBytes);
+    }
+  }
+
+  // A row of tiles may take at most this much memory.
+  static constexpr uint64_t kMaxTileRowBytes = uint64_t{256} << 20;
+
   std::string path_;
   std::unique_ptr<TIFF, TiffCloser> tiff_;
+  uint32_t tileWidth_ = 0;
+  uint32_t tileLength_ = 0;
+  size_t tileBytes_ = 0;
+  int64_t loadedTileRow_ = -1;
+  std::vector<uint8_t> tiles_;
   uint16_t bits_ = 0;
   uint16_t photometric_ = 0;
   int samples_ = 0;
