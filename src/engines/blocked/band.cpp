@@ -59,6 +59,9 @@ int32_t CheckBand(const HalftoneInstance* instance, const BandArgs& band) {
   const int64_t end = static_cast<int64_t>(band.start) + band.count;
   if (band.start < 0 || band.count < 0 || end > Width(instance)) return RC_OUT_OF_RANGE;
   if (band.rowCount != 1 && band.rowCount != 2) return RC_UNSUPPORTED;
+  // A single dot of pixels that cover two or four dots has no even part and
+  // no odd dot that could run: refused before any row is looked at.
+  if (band.count == 1 && !RunsOddDot(instance)) return RC_UNSUPPORTED;
   // An odd dot runs as a pair with the dot after the band, which must lie
   // within the band limit too.
   if ((band.count & 1) != 0 && RunsOddDot(instance) && end + 1 > Width(instance)) {

@@ -260,6 +260,42 @@ TEST_F(Band, OddDotOfRepeatedPixelsIsRefusedAfterTheEvenPart) {
   }
 }
 
+// With pixels covering two or four dots a single dot is neither an even
+// part nor an odd dot that can run: that refusal comes before the frame's
+// own checks of the rows and the discard row, and nothing is written.
+TEST_F(Band, ASingleDotOfRepeatedPixelsIsRefusedBeforeTheRowChecks) {
+  struct Spoil {
+    const char* what;
+    void (*apply)(BandArgs&);
+  };
+  const Spoil spoils[] = {
+      {"sound rows", [](BandArgs&) {}},
+      {"stride beyond the discard row", [](BandArgs& b) { b.planeStride = 1000; }},
+      {"no output rows", [](BandArgs& b) { b.outputRows = nullptr; }},
+      {"no input rows", [](BandArgs& b) { b.inputRows = nullptr; }},
+  };
+  for (const int32_t outputBits : {1, 2}) {
+    for (const int32_t repeat : {1, 3, 7}) {
+      HalftoneParams params = BlockedParams(outputBits);
+      params.method = outputBits == 2 ? 4 : 6;
+      params.pixelRepeat = repeat;
+      Make(params);
+      for (const int32_t rowCount : {1, 2}) {
+        for (const Spoil& spoil : spoils) {
+          BandArgs band = Args(1, rowCount);
+          spoil.apply(band);
+          EXPECT_EQ(BlockedBand(h(), band), RC_UNSUPPORTED)
+              << "mode " << h()->mode << " repeat " << repeat << " rows " << rowCount << " "
+              << spoil.what;
+        }
+      }
+      for (const auto& row : outputRows) {
+        for (uint8_t byte : row) ASSERT_EQ(byte, 0) << repeat;
+      }
+    }
+  }
+}
+
 TEST_F(Band, KernelFailureStopsTheBand) {
   Make(BlockedParams(2));
   log.failWith = RC_BAD_BIT_DEPTH;
