@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <fstream>
 
 #include "image/image_io.h"
@@ -88,6 +89,8 @@ class PnmSource final : public ImageSource {
           const uint32_t value = std::min<uint32_t>(row_[2 * i] << 8 | row_[2 * i + 1], maxValue_);
           out[i] = static_cast<uint8_t>((value * 255 + maxValue_ / 2) / maxValue_);
         }
+      } else if (maxValue_ == 255) {
+        std::memcpy(out, row_.data(), samples);
       } else {
         for (size_t i = 0; i < samples; ++i) {
           const uint32_t value = std::min<uint32_t>(row_[i], maxValue_);
