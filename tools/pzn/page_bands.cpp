@@ -20,8 +20,9 @@ constexpr uint8_t kPlainAttribute = 0x55;
 // Dot rows per buffer passed between the stages: a multiple of every band
 // height, large enough that handing buffers on costs little.
 constexpr int kChunkRows = 32;
-// Buffers of each kind: one being filled, one being used, one waiting.
-constexpr int kChunksInFlight = 3;
+// Buffers of each kind: one being filled, one being used and two waiting,
+// which carry a stage over the moments another is kept off its core.
+constexpr int kChunksInFlight = 4;
 
 double MillisecondsSince(Clock::time_point start) {
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
