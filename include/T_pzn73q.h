@@ -129,8 +129,10 @@ enum {
   RC_BAD_ARG3 = 0x203,
   /** Halftone(): `start` plus `count` exceeds the band limit (`rowWidth` +
    *  1), `start`, `count` or `bitOffset` is negative, `bitOffset` lies
-   *  beyond the engine's limit, or a single-row call of modes 7 and 8 would
-   *  reach past the instance's discard row. Nothing is written. */
+   *  beyond the engine's limit; in modes 7 and 8 also an odd `count` that
+   *  ends at the band limit (the odd dot runs paired with the dot after
+   *  it), or a single-row call that would reach past the instance's
+   *  discard row. No output is written. */
   RC_OUT_OF_RANGE = 0x206,
   /** Halftone(): the row count does not suit the engine's kernel. */
   RC_BAD_ROW_COUNT = 0x208,
