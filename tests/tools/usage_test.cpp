@@ -79,6 +79,63 @@ TEST_F(CommandLine, ErrorsAreOneLineWithTheirExitStatus) {
   }
 }
 
+// Failures of the file system and of descriptions say what could not be
+// done to which path, in the tool's words rather than a library's.
+TEST_F(CommandLine, FileFailuresSayWhatAndWhere) {
+  WriteBytes(Path("bad.json"), {'{', '"', 'a', '"', ':'});
+  WriteBytes(Path("keyless.json"), {'{', '}'});
+  struct Case {
+    std::vector<std::string> args;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {{"print", Chart(), "-o", Chart() + "/job"},
+       "cannot create folder " + Chart() + "/job: Not a directory"},
+      {{"testchart", "-o", Path("none/c.png").string()},
+       "cannot write " + Path("none/c.png").string() + ": there is no folder " +
+           Path("none").string()},
+      {{"build-profile", PZN_DEMO_SOURCE, Chart() + "/profile"},
+       "cannot create folder " + Chart() + "/profile: Not a directory"},
+      {{"build-profile", Path("bad.json").string(), Out()},
+       Path("bad.json").string() + ": not valid JSON (at byte offset 5)"},
+      {{"build-profile", Path("keyless.json").string(), Out()},
+       Path("keyless.json").string() + ": key 'printer' not found"},
+      {{"build-profile", Path("none.json").string(), Out()},
+       Path("none.json").string() + ": cannot open (no such file)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.expected);
+    const ToolResult r = Run(c.args);
+    EXPECT_EQ(r.exitCode, kFailed);
+    EXPECT_TRUE(IsOneLineError(r)) << r.err;
+    EXPECT_NE(r.err.find(c.expected), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("filesystem error"), std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("json.exception"), std::string::npos) << r.err;
+  }
+}
+
+// In a batch each failure is one line naming its image once.
+TEST_F(CommandLine, BatchFailuresNameTheirImageOnce) {
+  const std::vector<uint8_t> chart = ReadBytes(Path("chart.png"));
+  WriteBytes(Path("cut.png"), std::vector<uint8_t>(chart.begin(), chart.begin() + 200));
+  WriteBytes(Path("text.png"), {'h', 'e', 'l', 'l', 'o'});
+  const ToolResult r =
+      Run({"print", Path("cut.png").string(), Chart(), Path("text.png").string(), "-o", Out()});
+  EXPECT_EQ(r.exitCode, kFailed);
+  std::istringstream lines(r.err);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) {
+    EXPECT_EQ(line.rfind("pzn: ", 0), 0u) << line;
+    const std::string image = line.find("cut.png") != std::string::npos ? Path("cut.png").string()
+                                                                        : Path("text.png").string();
+    const size_t first = line.find(image);
+    ASSERT_NE(first, std::string::npos) << line;
+    EXPECT_EQ(line.find(image, first + 1), std::string::npos) << line;
+  }
+  EXPECT_EQ(count, 2) << r.err;
+  EXPECT_TRUE(fs::exists(Path("out") / "chart" / "job.json"));
+}
+
 TEST_F(CommandLine, VersionNamesToolAndLibrary) {
   const ToolResult r = Run({"--version"});
   EXPECT_EQ(r.exitCode, 0) << r.err;

@@ -51,6 +51,11 @@ void AddTestChart(CLI::App& app) {
         width > 16384 || height > 16384) {
       throw UsageError("--size \"" + o->size + "\": give WIDTHxHEIGHT from 64x48 to 16384x16384");
     }
+    const std::filesystem::path folder = std::filesystem::path(o->file).parent_path();
+    std::error_code error;
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+      throw CommandError("cannot write " + o->file + ": there is no folder " + folder.string());
+    }
     const image::Image picture = image::MakeTestChart(width, height).image;
     try {
       switch (format) {
