@@ -7,14 +7,13 @@
 #include "engines/blocked/blocked.h"
 #include "engines/blocked/odd_dot.h"
 #include "engines/blocked/setup/tables.h"
+#include "engines/shared/band_range.h"
 #include "engines/shared/input_expansion.h"
 
 namespace pzn::blocked {
 namespace {
 
-constexpr int32_t kTwoBitWordDots = 16;
 constexpr int32_t kAttributeBytes = 1;
-constexpr int32_t kOneBitWordDots = 32;
 
 int32_t Width(const HalftoneInstance* instance) { return instance->params.rowWidth; }
 
@@ -52,12 +51,11 @@ const uint8_t* ExpandAttributes(HalftoneInstance* instance, const uint8_t* row, 
 }  // namespace
 
 int32_t CheckBand(const HalftoneInstance* instance, const BandArgs& band) {
-  // The kernels build their planes in words; the first dot must lie in the
-  // first word.
-  const int32_t wordDots = instance->mode == kModeTwoBitBlocks ? kTwoBitWordDots : kOneBitWordDots;
-  if (band.bitOffset < 0 || band.bitOffset >= wordDots) return RC_OUT_OF_RANGE;
+  const BandLimits& limits =
+      instance->mode == kModeTwoBitBlocks ? kTwoBitBandLimits : kOneBitBandLimits;
+  if (!BitOffsetFits(band.bitOffset, limits)) return RC_OUT_OF_RANGE;
+  if (!BandSpanFits(band.start, band.count, Width(instance))) return RC_OUT_OF_RANGE;
   const int64_t end = static_cast<int64_t>(band.start) + band.count;
-  if (band.start < 0 || band.count < 0 || end > Width(instance)) return RC_OUT_OF_RANGE;
   if (band.rowCount != 1 && band.rowCount != 2) return RC_UNSUPPORTED;
   // A single dot of pixels that cover two or four dots has no even part and
   // no odd dot that could run: refused before any row is looked at.

@@ -7,6 +7,7 @@
 #include "api/wrapping.h"
 #include "engines/mode10/mode10.h"
 #include "engines/mode10/tables.h"
+#include "engines/shared/band_range.h"
 
 namespace pzn {
 
@@ -14,14 +15,13 @@ namespace {
 
 using namespace mode10;
 
-constexpr int kMaxBitOffset = 3;
+// Four dots of two bits in each output byte.
+constexpr BandLimits kBandLimits{3};
 constexpr int kKernelErrorSlots[3] = {kInk0ErrorSlot, kInk1ErrorSlot, kInk3ErrorSlot};
 
 bool InRange(const HalftoneInstance& in, const BandArgs& band) {
-  if (band.bitOffset < 0 || band.bitOffset > kMaxBitOffset) return false;
-  if (band.count < 0 || band.start < 0) return false;
-  return static_cast<uint32_t>(band.start) + static_cast<uint32_t>(band.count) <=
-         static_cast<uint32_t>(in.params.rowWidth);
+  return BitOffsetFits(band.bitOffset, kBandLimits) &&
+         BandSpanFits(band.start, band.count, in.params.rowWidth);
 }
 
 void ClearErrorDots(const HalftoneInstance& in, int32_t from, int32_t to) {

@@ -4,6 +4,7 @@
 
 #include "engines/onebit/mode11_slots.h"
 #include "engines/onebit/row_diffusion.h"
+#include "engines/shared/band_range.h"
 
 namespace pzn {
 
@@ -14,15 +15,18 @@ T* SlotAs(const HalftoneInstance* instance, int slot) {
   return static_cast<T*>(instance->blocks[slot].ptr);
 }
 
-// Refusals come before anything is written. A negative start or count would
-// slip past the unsigned range test by wrapping, so they are refused too.
+// Eight dots of one bit in each output byte.
+constexpr BandLimits kBandLimits{7};
+
+// Refusals come before anything is written.
 int32_t CheckRow(const HalftoneInstance* instance, const uint8_t* inputRow,
                  const uint8_t* outputRow, int32_t bitOffset, int32_t count, int32_t start,
                  int32_t reservedArg) {
   if (reservedArg != 0) return RC_RESERVED_ARG;
-  if (bitOffset < 0 || bitOffset > 7 || count < 0 || start < 0) return RC_OUT_OF_RANGE;
-  const uint32_t end = static_cast<uint32_t>(start) + static_cast<uint32_t>(count);
-  if (end > static_cast<uint32_t>(instance->params.rowWidth)) return RC_OUT_OF_RANGE;
+  if (!BitOffsetFits(bitOffset, kBandLimits) ||
+      !BandSpanFits(start, count, instance->params.rowWidth)) {
+    return RC_OUT_OF_RANGE;
+  }
   if (inputRow == nullptr) return RC_BAD_ARG2;
   if (outputRow == nullptr) return RC_BAD_ARG3;
   return RC_OK;

@@ -3,6 +3,7 @@
 
 #include "T_pzn73q.h"
 #include "api/wrapping.h"
+#include "engines/shared/band_range.h"
 #include "engines/shared/input_expansion.h"
 #include "engines/threesize/engine_slots.h"
 #include "engines/threesize/error_continuity.h"
@@ -17,13 +18,8 @@ namespace {
 
 using namespace threesize;
 
-constexpr int32_t kDotsPerOutputByte = 4;
-
-bool BandFitsRow(const HalftoneInstance* instance, const BandArgs& band) {
-  if (band.start < 0 || band.count < 0) return false;
-  return static_cast<uint32_t>(band.start) + static_cast<uint32_t>(band.count) <=
-         static_cast<uint32_t>(instance->params.rowWidth);
-}
+// Four dots of two bits in each output byte.
+constexpr BandLimits kBandLimits{3};
 
 RowJob PrepareRowJob(const HalftoneInstance* instance, const BandArgs& band) {
   RowJob job{};
@@ -58,13 +54,13 @@ const uint8_t* InputForKernel(const HalftoneInstance* instance, const uint8_t* s
 }  // namespace
 
 int32_t ThreeSizeBand(HalftoneInstance* instance, const BandArgs& band) {
-  if (band.bitOffset < 0 || band.bitOffset >= kDotsPerOutputByte) return RC_OUT_OF_RANGE;
+  if (!BitOffsetFits(band.bitOffset, kBandLimits)) return RC_OUT_OF_RANGE;
   KeepErrorContinuity(instance, band.rowNumber, band.start, band.count);
   // A band without rows has done all it has to: the bookkeeping above.
   if (band.rowCount <= 0) return RC_OK;
   // Every row has the same extent, so one check before the first row
   // stands for each row's.
-  if (!BandFitsRow(instance, band)) return RC_OUT_OF_RANGE;
+  if (!BandSpanFits(band.start, band.count, instance->params.rowWidth)) return RC_OUT_OF_RANGE;
   if (band.inputRows == nullptr) return RC_BAD_ARG2;
   if (band.outputRows == nullptr) return RC_BAD_ARG3;
 

@@ -7,11 +7,10 @@
 #include "engines/blocked/one_bit/quantizer.h"
 #include "engines/blocked/one_bit/words.h"
 #include "engines/blocked/setup/tables.h"
+#include "engines/shared/band_range.h"
 
 namespace pzn {
 namespace {
-
-constexpr int32_t kLastBitOffset = 31;
 
 int32_t CheckOneBitBand(const HalftoneInstance* instance, const KernelArgs& args) {
   const bool sharedRow = instance->params.planeMode == 1;
@@ -19,9 +18,8 @@ int32_t CheckOneBitBand(const HalftoneInstance* instance, const KernelArgs& args
     return RC_BAD_ARG2;
   }
   if (args.outputRows[0] == nullptr || args.outputRows[1] == nullptr) return RC_BAD_ARG3;
-  if (args.start < 0 || args.count < 0 ||
-      static_cast<int64_t>(args.start) + args.count > instance->params.rowWidth ||
-      args.bitOffset < 0 || args.bitOffset > kLastBitOffset) {
+  if (!BandSpanFits(args.start, args.count, instance->params.rowWidth) ||
+      !BitOffsetFits(args.bitOffset, kOneBitBandLimits)) {
     return RC_OUT_OF_RANGE;
   }
   if (instance->params.outputBits != 1) return RC_BAD_BIT_DEPTH;

@@ -1,13 +1,13 @@
 #include "engines/blocked/two_bit/frame.h"
 
 #include "engines/blocked/block/upkeep.h"
+#include "engines/shared/band_range.h"
 
 namespace pzn::blocked {
 namespace {
 
 constexpr int32_t kTwoBitOutput = 2;
-// The first word holds 16 dots; the band's first dot must fall inside it.
-constexpr int32_t kMaxBitOffset = kDotsPerWord - 1;
+static_assert(kTwoBitBandLimits.lastBitOffset == kDotsPerWord - 1);
 
 bool SharesOneInputRow(const HalftoneInstance* instance) { return instance->params.planeMode == 1; }
 
@@ -19,10 +19,8 @@ int32_t CheckTwoBitBand(const HalftoneInstance* instance, const KernelArgs& args
     return RC_BAD_ARG2;
   }
   if (args.outputRows[0] == nullptr || args.outputRows[1] == nullptr) return RC_BAD_ARG3;
-  if (args.start < 0 || args.count < 0 ||
-      static_cast<uint32_t>(args.start) + static_cast<uint32_t>(args.count) >
-          static_cast<uint32_t>(instance->params.rowWidth) ||
-      args.bitOffset < 0 || args.bitOffset > kMaxBitOffset) {
+  if (!BandSpanFits(args.start, args.count, instance->params.rowWidth) ||
+      !BitOffsetFits(args.bitOffset, kTwoBitBandLimits)) {
     return RC_OUT_OF_RANGE;
   }
   if (instance->params.outputBits != kTwoBitOutput) return RC_BAD_BIT_DEPTH;
