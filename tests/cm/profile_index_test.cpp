@@ -266,6 +266,13 @@ TEST_F(ProfileIndex, OffsetsLine) {
       {"2 5 7 9", 0, {5, 7, 0}},
       {"4 1 2 3 4", 0, {0, 0, 0}},
       {"// skipped\r\n1 9", 1000, {9, 0, 0}},
+      // A text that ends where the offsets line would start has an empty
+      // one; one cut inside its numbers lacks them.
+      {"", 1000, {0, 0, 0}},
+      {"// skipped", 1000, {0, 0, 0}},
+      {"// skipped\r\n", 1000, {0, 0, 0}},
+      {"1", 0, {0, 0, 0}},
+      {"1 ", 0, {0, 0, 0}},
   };
   for (const auto& c : cases) {
     IndexTableRecipe recipe;
@@ -326,9 +333,14 @@ TEST_F(ProfileIndex, EveryTruncatedTextIsRefused) {
                        : IndexTableText(recipe);
     ASSERT_EQ(Read(text), 1000) << version;
     // The last needed token is the final character; every shorter text
-    // lacks part of the structure.
+    // lacks part of the structure, except that a text ending within or
+    // after the default line has an empty offsets line (versions above 400).
+    const size_t defaultToken = text.rfind("CA");
+    const size_t offsetsLine = text.rfind("\r\n") + 2;
     for (size_t size = 0; size + 1 < text.size(); ++size) {
-      EXPECT_EQ(Read(text.substr(0, size)), 0) << version << " cut at " << size;
+      const bool endsBeforeOffsets = version > 400 && size > defaultToken && size <= offsetsLine;
+      EXPECT_EQ(Read(text.substr(0, size)), endsBeforeOffsets ? 1000 : 0)
+          << version << " cut at " << size;
     }
   }
 }

@@ -198,6 +198,39 @@ TEST_F(Sequence, AfterAFailedStepEveryLaterStepIsRefused) {
   }
 }
 
+// An index table of version 500 that ends right after its default line
+// has no offsets; the sequence goes on to the colour table as usual, and
+// an enabled first optional table is asked for at its own number.
+TEST_F(Sequence, AnIndexTableEndingAfterItsDefaultLineGoesOn) {
+  for (const char* ending : {"", "\r\n"}) {
+    index.offsetsLine = "";
+    std::string text = testing::IndexTableText(index);
+    text.resize(text.size() - 2);  // the line end before the offsets line
+    store[0] = TextBytes(text + ending);
+    testing::SequenceRun plain = RunSequence(settings, params, store);
+    EXPECT_EQ(plain.result, RC_OK);
+    EXPECT_EQ(plain.asked, (std::vector<int32_t>{0, 1000, -1}));
+    for (const int32_t offset : plain.instance->optionalOffsets) EXPECT_EQ(offset, 0);
+    EXPECT_EQ(CmDelete(plain.instance), RC_OK);
+
+    OptionBytes options(true);
+    options.choice = 2;
+    settings.options = options.list;
+    Row().optionalTable1 = 2100;
+    index.offsetsLine = "";
+    text = testing::IndexTableText(index);
+    text.resize(text.size() - 2);
+    store[0] = TextBytes(text + ending);
+    store[2100] = OptionalTable(9);
+    testing::SequenceRun withOptional = RunSequence(settings, params, store);
+    EXPECT_EQ(withOptional.result, RC_OK);
+    EXPECT_EQ(withOptional.asked, (std::vector<int32_t>{0, 2100, 1000, -1}));
+    EXPECT_EQ(CmDelete(withOptional.instance), RC_OK);
+    settings.options = nullptr;
+    Row().optionalTable1 = -1;
+  }
+}
+
 TEST_F(Sequence, NothingMoreIsReadOnceMinusOneIsWritten) {
   testing::SequenceRun run = RunSequence(settings, params, store);
   ASSERT_EQ(run.result, RC_OK);

@@ -194,13 +194,13 @@ bool ReadDefaultLine(IndexParse& parse) {
   return true;
 }
 
+// A text that ends where the offsets line would start has an empty one:
+// no offsets. A line cut short inside its numbers is refused below.
 bool ReadOffsetsLine(IndexParse& parse) {
   IndexTextReader& reader = parse.reader;
-  if (reader.AtEnd()) return false;
   std::string_view token = reader.NextToken();
   if (token.starts_with("//")) {
     reader.SkipLine();
-    if (reader.AtEnd()) return false;
     token = reader.NextToken();
   }
   const int32_t count = TokenNumber(token);
