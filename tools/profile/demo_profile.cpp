@@ -129,14 +129,20 @@ Bytes SplitTableFor(const json& split) {
   const int bits = split.value("bits", 8);
   const int exponent = split.value("scale_exponent", 4);
   if (entries != 256 && entries != 512) throw std::invalid_argument("split entries 256 or 512");
+  const std::string sizeNames = split.value("sizes", "small, medium and large");
+  if (sizeNames != "small, medium and large" && sizeNames != "small and large") {
+    throw std::invalid_argument("split sizes \"small, medium and large\" or \"small and large\"");
+  }
+  const DotSizes sizes =
+      sizeNames == "small and large" ? DotSizes::kSmallAndLarge : DotSizes::kThree;
   std::vector<DotSplit> table;
   for (int e = 0; e < entries; ++e) {
     const int level = entries == 512 ? e / 2 : e;
-    const auto sizes = DotSizesForLevel(level);
+    const auto amounts = DotSizesForLevel(level, sizes);
     DotSplit d{};
     for (int k = 0; k < 3; ++k) {
       // 16-bit samples are on the 0 ... 4080 scale divided by 2^(4 - s).
-      d[k] = bits == 16 ? static_cast<uint16_t>((sizes[k] * 16) >> (4 - exponent)) : sizes[k];
+      d[k] = bits == 16 ? static_cast<uint16_t>((amounts[k] * 16) >> (4 - exponent)) : amounts[k];
     }
     table.push_back(d);
   }

@@ -30,10 +30,13 @@ std::vector<Separation> SeparateGrid(const SeparationModel& model,
       }
   // Colours out of the inks' reach are clipped each on its own, and
   // neighbours may land on quite different inks. Their amounts are drawn
-  // towards the mean of their six neighbours (screened smoothing, the own
-  // clipped solution holding half the weight), so that the table has no
-  // creases there; colours in reach keep their exact separations.
-  constexpr double kOutOfReach = 0.5;
+  // towards the mean of their six neighbours (screened smoothing), so that
+  // the table has no creases there; colours in reach keep their exact
+  // separations. The own clipped solution's weight falls from 1 at the
+  // edge of the gamut to kOwnWeight two CIEDE2000 units beyond it, so that
+  // no seam runs along the edge either.
+  constexpr double kOutOfReach = 0.25;
+  constexpr double kFarOut = 2.0;
   std::vector<std::array<double, 4>> solved(grid.size());
   std::vector<std::array<double, 4>> amounts(grid.size());
   for (size_t i = 0; i < grid.size(); ++i) solved[i] = amounts[i] = grid[i].amounts;
@@ -59,8 +62,11 @@ std::vector<Separation> SeparateGrid(const SeparationModel& model,
           }
           const auto bounds =
               AmountBounds({levels[r] / 255.0, levels[g] / 255.0, levels[b] / 255.0});
+          const double out =
+              std::clamp((grid[i].deltaE - kOutOfReach) / (kFarOut - kOutOfReach), 0.0, 1.0);
+          const double own = 1.0 - out * (1.0 - kOwnWeight);
           for (int k = 0; k < 4; ++k) {
-            const double v = kOwnWeight * solved[i][k] + (1 - kOwnWeight) * sum[k] / count;
+            const double v = own * solved[i][k] + (1 - own) * sum[k] / count;
             next[i][k] = std::clamp(v, bounds.first[k], bounds.second[k]);
           }
         }
@@ -135,7 +141,7 @@ GrayCurves FourInputEdgeCurves(const ColourGrid& grid) {
 }
 
 double PairedRowCoverage(int level) {
-  const auto sizes = DotSizesForLevel(level);
+  const auto sizes = DotSizesForLevel(level, DotSizes::kSmallAndLarge);
   const double share[4] = {1.0 - (sizes[0] + sizes[1] + sizes[2]) / 255.0, sizes[0] / 255.0,
                            sizes[1] / 255.0, sizes[2] / 255.0};
   double covered = 0;
@@ -239,13 +245,16 @@ ColourGrid InkAxisGrid(int nodes, int dutyAt0) {
   return g;
 }
 
-std::array<uint8_t, 3> DotSizesForLevel(int level) {
+std::array<uint8_t, 3> DotSizesForLevel(int level, DotSizes sizes) {
   const double x = std::clamp(level, 0, 255) / 255.0;
   double small = 0;
   double medium = 0;
   double large = 0;
   if (x <= 1.0 / 3.0) {
     small = 3.0 * x;
+  } else if (sizes == DotSizes::kSmallAndLarge) {
+    large = (3.0 * x - 1.0) / 2.0;
+    small = 1.0 - large;
   } else if (x <= 2.0 / 3.0) {
     medium = 3.0 * x - 1.0;
     small = 1.0 - medium;

@@ -41,8 +41,10 @@ std::vector<Separation> SeparateGrid(const SeparationModel& model,
                                      const std::vector<uint8_t>& levels);
 // The four-ink engine prints its third ink once for each pair of rows: a
 // dot either row asks for prints on both, as the bitwise OR of the two
-// dot codes (small and medium make a large dot). This is the coverage that
-// results from a level when the rows' dots fall independently.
+// dot codes (small and medium would make a large dot, so that engine's
+// split uses small and large dots only, which keeps the result rising with
+// the level). This is the coverage that results from a level when the
+// rows' dots fall independently.
 double PairedRowCoverage(int level);
 
 // Three-input table over RGB into C, M, Y, K (four channels); the yellow
@@ -60,12 +62,16 @@ ColourGrid GrayDiagonalGrid(int nodes, const Rgb& black);
 // axis: the one-bit single-ink engine reads the first nodes in table order.
 ColourGrid InkAxisGrid(int nodes, int dutyAt0);
 
+// The dot sizes a split uses: all three, or small and large only.
+enum class DotSizes { kThree, kSmallAndLarge };
+
 // Dot-size split by ink level: {small, medium, large} out of 255. Small,
 // medium and large dots cover a third, two thirds and all of their pixel,
 // and the split keeps the covered area equal to the level: level 85 is a
 // small dot on every pixel, 170 a medium one, 255 a large one, and levels
-// between mix the two neighbouring sizes. Tables can thus hold coverage
-// for one-bit and two-bit printing alike.
-std::array<uint8_t, 3> DotSizesForLevel(int level);
+// between mix the two neighbouring sizes (small and large only: small dots
+// give way to large ones above 85). Tables can thus hold coverage for
+// one-bit and two-bit printing alike.
+std::array<uint8_t, 3> DotSizesForLevel(int level, DotSizes sizes = DotSizes::kThree);
 
 }  // namespace pzn::profile
