@@ -27,7 +27,7 @@ class QualityCommand : public ToolTest {
 // The targets, on the test chart at the demo profile's default row of
 // each engine. Every case checks the gray wedge step by step, the in-gamut
 // patches, the total ink everywhere; the smooth-field step rule is checked
-// where the engine meets it (the main job's two-bit print).
+// where the engine meets it (the seven-ink prints, not yet the four-ink one).
 TEST_F(QualityCommand, ChartMeetsTheTargets) {
   struct Case {
     const char* name;
@@ -37,7 +37,7 @@ TEST_F(QualityCommand, ChartMeetsTheTargets) {
   const std::vector<Case> cases = {
       {"photo", {}, true},
       {"four-ink", {"--engine", "cmyk"}, false},
-      {"one-bit", {"--bits", "1"}, false},
+      {"one-bit", {"--bits", "1"}, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

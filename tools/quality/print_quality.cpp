@@ -526,13 +526,29 @@ json WriteQualityReport(const PrintedPage& page, const json& job, const std::str
     const image::ChartRows field = chart.smoothField;
     const int fy0 = static_cast<int>(field.top * sy) + 3;
     const int fy1 = static_cast<int>((field.top + field.height) * sy) - 3;
-    constexpr double kAllowance = 0.5;  // CIELAB units of halftone residue
     const std::array<std::vector<double>, 3>& fieldPrinted = printedLow;
     const std::array<std::vector<double>, 3>& fieldWanted = wantedLow;
     auto step = [](const std::array<std::vector<double>, 3>& lab, size_t a, size_t b) {
       return std::sqrt(std::pow(lab[0][a] - lab[0][b], 2) + std::pow(lab[1][a] - lab[1][b], 2) +
                        std::pow(lab[2][a] - lab[2][b], 2));
     };
+    // The halftone's own residue after the low pass: the largest step
+    // inside the chart's flat patches, away from their edges. Steps of the
+    // field up to that much are grain, not the table.
+    double residue = 0;
+    for (const image::ChartPatch& p : chart.patches) {
+      const int x0 = static_cast<int>(std::ceil(p.x * sx)) + kInkRadius + 1;
+      const int x1 = static_cast<int>((p.x + p.width) * sx) - kInkRadius - 1;
+      const int y0 = static_cast<int>(std::ceil(p.y * sy)) + kInkRadius + 1;
+      const int y1 = static_cast<int>((p.y + p.height) * sy) - kInkRadius - 1;
+      for (int y = y0; y + 1 < y1; ++y) {
+        for (int x = x0; x + 1 < x1; ++x) {
+          const size_t here = static_cast<size_t>(y) * width + x;
+          residue = std::max({residue, step(fieldPrinted, here, here + 1),
+                              step(fieldPrinted, here, here + static_cast<size_t>(width))});
+        }
+      }
+    }
     int64_t pairs = 0;
     int64_t over = 0;
     double worst = 0;
@@ -543,7 +559,7 @@ json WriteQualityReport(const PrintedPage& page, const json& job, const std::str
           const double printedStep = step(fieldPrinted, here, next);
           const double fieldStep = step(fieldWanted, here, next);
           ++pairs;
-          if (printedStep > 2.0 * fieldStep + kAllowance) ++over;
+          if (printedStep > 2.0 * fieldStep + residue) ++over;
           worst = std::max(worst, printedStep - 2.0 * fieldStep);
         }
       }
@@ -552,7 +568,7 @@ json WriteQualityReport(const PrintedPage& page, const json& job, const std::str
                                        {"steps_over_twice_the_field", over},
                                        {"largest_excess", Round(worst)},
                                        {"low_pass_pixels", 2 * kInkRadius + 1},
-                                       {"allowance", kAllowance}};
+                                       {"halftone_residue", Round(residue)}};
     report["chart"]["total_ink_percent_max_patch"] = Round(patchInkMax, 1);
     report["targets"] = {
         {"gray_chroma_max", {{"value", Round(wedgeChromaMax)}, {"limit", 2.5}}},
