@@ -260,8 +260,10 @@ typedef struct HalftoneParams {
    *  the grid's duty correction (with `paramKind` 3 and a halftone resource
    *  number from 300 to 399). Not read by halftoning. */
   int32_t reserved1;
-  /** Byte 8: layout of an input pixel, in bytes per pixel: 0 gives 1; 1, 2
-   *  and 5 give 3; 6 gives 6; 8 gives 8; any other value 4. Halftoning
+  /** Byte 8: format of the input pixels. 0: one byte per pixel, the ink
+   *  amount (single-ink modes 3, 6, 11); any other value: four bytes per
+   *  pixel (modes 7, 8, 10), where 6 and 8 also make mode 7 read its
+   *  dot-split table without decoding its ink levels. Halftoning
    *  requires 0 exactly when `method` is 0 (#RC_BAD_ARG1 otherwise). Colour
    *  conversion: 0 selects the list-C position of the index table's default
    *  line and rebuilds the gray axis; it also picks which of the row's two
@@ -502,7 +504,8 @@ T_PZN73Q_API int32_t T_PZN73Q_CALL CmNew(const CmSettings* settings, const Halft
  *         reference-number or drop-size resource, or a call after -1 was
  *         written; #RC_ALLOC_FAILED, #RC_LOCK_FAILED, #RC_UNLOCK_FAILED or
  *         #RC_FREE_FAILED from the memory layer. After any failure the
- *         instance can only be deleted.
+ *         instance can only be deleted: every later call gets
+ *         #RC_BAD_RESOURCE.
  */
 T_PZN73Q_API int32_t T_PZN73Q_CALL CmSetResource(CmInstance* instance, const void* resource,
                                                  int32_t* nextResource);
@@ -627,7 +630,8 @@ T_PZN73Q_API int32_t T_PZN73Q_CALL HalftoneNew(const HalftoneParams* params,
  *         pair or the CmLut copy has no grid; #RC_BAD_ARG2 for a grid node
  *         list whose count is not 32; #RC_UNSUPPORTED for parameters the
  *         engine does not serve; #RC_ALLOC_FAILED or #RC_LOCK_FAILED. After
- *         any failure the instance can only be deleted.
+ *         any failure the instance can only be deleted: later steps get
+ *         #RC_BAD_RESOURCE and bands #RC_UNSUPPORTED.
  */
 T_PZN73Q_API int32_t T_PZN73Q_CALL HalftoneSetResource(HalftoneInstance* instance,
                                                        const void* resource, int32_t* nextResource);
@@ -654,11 +658,10 @@ T_PZN73Q_API int32_t T_PZN73Q_CALL HalftoneSetResourceEx(HalftoneInstance* insta
  * @brief Halftones one band: `rowCount` rows of `count` dots from dot
  * `start`.
  *
- * Only after the resource sequence has written -1. Input pixels hold
- * `inputFormat`'s bytes per pixel (4 in modes 7, 8 and 10: three or four
- * colour components; 1 in modes 3, 6 and 11), each covering `pixelRepeat`
- * + 1 dots; the first pixel of a row belongs to dot `start`. Output is
- * packed from the most significant bit of each byte: two bits per dot in
+ * Only after the resource sequence has written -1. Input pixels are 4
+ * bytes in modes 7, 8 and 10 (three or four colour components) and 1 byte
+ * in modes 3, 6 and 11, each covering `pixelRepeat` + 1 dots; the first pixel of a row belongs to
+ * dot `start`. Output is packed from the most significant bit of each byte: two bits per dot in
  * modes 3, 6, 7 and 10 (3 large, 2 medium, 1 small, 0 none), one bit in
  * modes 8 and 11. Row arrays by mode:
  *
@@ -704,7 +707,8 @@ T_PZN73Q_API int32_t T_PZN73Q_CALL HalftoneSetResourceEx(HalftoneInstance* insta
  * @return #RC_OK; #RC_BAD_ARG1 when `instance` is null; #RC_BAD_ARG2 or
  *         #RC_BAD_ARG3 when a row array or a row the band needs is null;
  *         #RC_OUT_OF_RANGE (see there); #RC_RESERVED_ARG; #RC_UNSUPPORTED
- *         before the sequence has completed, for a row count other than 1
+ *         before the sequence has completed or after it failed, for a row
+ *         count other than 1
  *         or 2 in modes 7 and 8, a resolution pair without a kernel, or an
  *         odd `count` when a pixel covers two or four dots in modes 7 and 8
  *         (returned after the even part was written). A band refused by
