@@ -127,12 +127,15 @@ class PngSource final : public ImageSource {
   void LayOnWhite(const uint8_t* decoded, uint8_t* out) const {
     const int colours = decodedChannels_ >= 3 ? 3 : 1;
     const bool alpha = decodedChannels_ == colours + 1;
+    if (!alpha) {
+      std::memcpy(out, decoded, static_cast<size_t>(info_.width) * colours);
+      return;
+    }
     for (int x = 0; x < info_.width; ++x) {
       const uint8_t* in = decoded + static_cast<size_t>(x) * decodedChannels_;
       for (int c = 0; c < colours; ++c) {
-        out[c] = alpha ? static_cast<uint8_t>(
-                             (in[c] * in[colours] + 255 * (255 - in[colours]) + 127) / 255)
-                       : in[c];
+        out[c] =
+            static_cast<uint8_t>((in[c] * in[colours] + 255 * (255 - in[colours]) + 127) / 255);
       }
       out += colours;
     }

@@ -146,6 +146,10 @@ class TiffSource final : public ImageSource {
         throw ImageError(path_ + ": TIFF row " + std::to_string(nextRow_) + ": " + lastTiffMessage);
       }
       uint8_t* out = rows + static_cast<size_t>(info_.width) * channels * r;
+      if (bits_ == 8 && samples_ == channels && !inverted) {
+        std::memcpy(out, line_.data(), static_cast<size_t>(info_.width) * channels);
+        continue;
+      }
       for (int x = 0; x < info_.width; ++x) {
         for (int c = 0; c < channels; ++c) {
           const size_t sample = static_cast<size_t>(x) * samples_ + c;
