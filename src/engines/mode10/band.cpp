@@ -6,7 +6,7 @@
 
 #include "api/wrapping.h"
 #include "engines/mode10/mode10.h"
-#include "engines/mode10/tables.h"
+#include "engines/mode10/setup/tables.h"
 #include "engines/shared/band_range.h"
 
 namespace pzn {

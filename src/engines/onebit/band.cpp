@@ -1,6 +1,6 @@
 #include "api/wrapping.h"
+#include "engines/onebit/kernels/row_kernels.h"
 #include "engines/onebit/onebit.h"
-#include "engines/onebit/row_kernels.h"
 
 namespace pzn {
 

@@ -5,11 +5,11 @@
 #include "api/wrapping.h"
 #include "engines/shared/band_range.h"
 #include "engines/shared/input_expansion.h"
-#include "engines/threesize/engine_slots.h"
 #include "engines/threesize/error_continuity.h"
-#include "engines/threesize/error_plane.h"
 #include "engines/threesize/kernel_choice.h"
+#include "engines/threesize/kernels/error_plane.h"
 #include "engines/threesize/row_job.h"
+#include "engines/threesize/setup/tables.h"
 #include "engines/threesize/threesize.h"
 
 namespace pzn {

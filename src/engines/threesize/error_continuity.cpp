@@ -3,8 +3,8 @@
 #include <algorithm>
 
 #include "api/wrapping.h"
-#include "engines/threesize/engine_slots.h"
-#include "engines/threesize/error_plane.h"
+#include "engines/threesize/kernels/error_plane.h"
+#include "engines/threesize/setup/tables.h"
 
 namespace pzn::threesize {
 

@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
-#include "engines/threesize/decision_core.h"
-#include "engines/threesize/dot_shares.h"
+#include "engines/threesize/kernels/decision_core.h"
+#include "engines/threesize/setup/dot_shares.h"
 
 namespace pzn::threesize {
 

@@ -1,4 +1,4 @@
-#include "engines/mode10/grid_resampling.h"
+#include "engines/mode10/setup/grid_resampling.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "api/memory.h"
 #include "api/resource_view.h"
 #include "engines/mode10/mode10.h"
-#include "engines/mode10/tables.h"
+#include "engines/mode10/setup/tables.h"
 #include "engines/shared/instance.h"
 #include "support/resource_bytes.h"
 

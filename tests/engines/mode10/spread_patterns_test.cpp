@@ -1,4 +1,4 @@
-#include "engines/mode10/spread_patterns.h"
+#include "engines/mode10/kernels/spread_patterns.h"
 
 #include <gtest/gtest.h>
 

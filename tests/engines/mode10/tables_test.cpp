@@ -4,7 +4,7 @@
 
 #include "api/memory.h"
 #include "engines/mode10/mode10_fixture.h"
-#include "engines/mode10/resource_steps.h"
+#include "engines/mode10/setup/resource_steps.h"
 
 namespace pzn::mode10 {
 namespace {

@@ -1,4 +1,4 @@
-#include "engines/onebit/black_levels.h"
+#include "engines/onebit/setup/black_levels.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engines/onebit/mode11_slots.h"
+#include "engines/onebit/setup/tables.h"
 #include "engines/shared/instance.h"
 
 namespace pzn::testing {
@@ -17,7 +17,7 @@ class HandInstance {
   // width is the band limit; the matrix is width x height cells of value 0.
   HandInstance(int32_t hRes, int32_t vRes, int32_t width, int32_t matrixWidth = 4,
                int32_t matrixHeight = 1)
-      : errorRow(static_cast<size_t>(width) + 2 * mode11::kMarginCells, 0),
+      : errorRow(static_cast<size_t>(width) + 2 * onebit::kMarginCells, 0),
         matrix(static_cast<size_t>(matrixWidth) * matrixHeight, 0) {
     std::memset(&instance, 0, sizeof instance);
     instance.mode = kModeOneBit;
@@ -57,7 +57,7 @@ class HandInstance {
     nodeWeights[2 * level + 1] = weight;
   }
   // Error cell of dot x.
-  int32_t& Cell(int32_t x) { return errorRow[mode11::kMarginCells + x]; }
+  int32_t& Cell(int32_t x) { return errorRow[onebit::kMarginCells + x]; }
   void ClearErrors() { std::fill(errorRow.begin(), errorRow.end(), 0); }
 
   HalftoneInstance instance;
@@ -71,12 +71,12 @@ class HandInstance {
  private:
   void View(int slot, void* ptr) { instance.blocks[slot] = MemBlock{0, ptr, 0}; }
   void Attach() {
-    View(mode11::kBlackLevelSlot, blackLevels.data());
-    View(mode11::kErrorRowSlot, errorRow.data());
-    View(mode11::kMatrixSlot, matrix.data());
-    View(mode11::kRampSlot, ramp.data());
-    View(mode11::kThresholdSlot, thresholds.data());
-    View(mode11::kNodeWeightSlot, nodeWeights.data());
+    View(onebit::kBlackLevelSlot, blackLevels.data());
+    View(onebit::kErrorRowSlot, errorRow.data());
+    View(onebit::kMatrixSlot, matrix.data());
+    View(onebit::kRampSlot, ramp.data());
+    View(onebit::kThresholdSlot, thresholds.data());
+    View(onebit::kNodeWeightSlot, nodeWeights.data());
   }
 };
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "engines/onebit/mode11_slots.h"
+#include "engines/onebit/setup/tables.h"
 #include "engines/shared/instance.h"
 #include "sequence_fixture.h"
 
@@ -75,26 +75,26 @@ class Mode11TablesTest : public Mode11Fixture {};
 TEST_F(Mode11TablesTest, LeavesTheTablesTheKernelsRead) {
   grid[5 + 8 * 2] = 140;  // black level of node 2
   ASSERT_EQ(Complete(), RC_OK);
-  const int16_t* levels = Slot<int16_t>(instance, mode11::kBlackLevelSlot);
+  const int16_t* levels = Slot<int16_t>(instance, onebit::kBlackLevelSlot);
   EXPECT_EQ(levels[0], 0);
   EXPECT_EQ(levels[1], 64);
   EXPECT_EQ(levels[2], 140);
   EXPECT_EQ(levels[4], 255);
-  const uint8_t* weights = Slot<uint8_t>(instance, mode11::kNodeWeightSlot);
+  const uint8_t* weights = Slot<uint8_t>(instance, onebit::kNodeWeightSlot);
   EXPECT_EQ(weights[2 * 64], 1);
   EXPECT_EQ(weights[2 * 64 + 1], 255);
   EXPECT_EQ(weights[2 * 32], 0);
   EXPECT_EQ(weights[2 * 32 + 1], 127);
-  const int16_t* ramp = Slot<int16_t>(instance, mode11::kRampSlot);
+  const int16_t* ramp = Slot<int16_t>(instance, onebit::kRampSlot);
   EXPECT_EQ(ramp[0], 637);
   EXPECT_EQ(ramp[255], 255);
-  const int16_t* thresholds = Slot<int16_t>(instance, mode11::kThresholdSlot);
+  const int16_t* thresholds = Slot<int16_t>(instance, onebit::kThresholdSlot);
   const int16_t head[] = {128, 51, 56, 60, 64};
   for (int j = 0; j < 5; ++j) EXPECT_EQ(thresholds[j], head[j]) << j;
   EXPECT_EQ(thresholds[255], 128);
-  const int32_t* errors = Slot<int32_t>(instance, mode11::kErrorRowSlot);
+  const int32_t* errors = Slot<int32_t>(instance, onebit::kErrorRowSlot);
   ASSERT_NE(errors, nullptr);
-  EXPECT_EQ(instance->blocks[mode11::kErrorRowSlot].size, 4 * 257 + 320);
+  EXPECT_EQ(instance->blocks[onebit::kErrorRowSlot].size, 4 * 257 + 320);
   for (int i = 0; i < 257 + 80; ++i) ASSERT_EQ(errors[i], 0);
 }
 
@@ -103,7 +103,7 @@ TEST_F(Mode11TablesTest, ScaledBlackLevelsTakeDutyK) {
   grid[5 + 8 * 1] = 101;
   grid[5 + 8 * 2] = 200;
   ASSERT_EQ(Complete(), RC_OK);
-  const int16_t* levels = Slot<int16_t>(instance, mode11::kBlackLevelSlot);
+  const int16_t* levels = Slot<int16_t>(instance, onebit::kBlackLevelSlot);
   EXPECT_EQ(levels[1], 151);
   EXPECT_EQ(levels[2], 255);
 }

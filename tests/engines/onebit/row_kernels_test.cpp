@@ -1,4 +1,4 @@
-#include "engines/onebit/row_kernels.h"
+#include "engines/onebit/kernels/row_kernels.h"
 
 #include <gtest/gtest.h>
 

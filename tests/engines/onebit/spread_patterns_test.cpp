@@ -1,4 +1,4 @@
-#include "engines/onebit/spread_patterns.h"
+#include "engines/onebit/kernels/spread_patterns.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <variant>
 #include <vector>
 
-namespace pzn::mode11 {
+namespace pzn::onebit {
 namespace {
 
 // The cells a pattern touches, as offset -> share of an error, with the
@@ -21,7 +21,7 @@ constexpr int kReach = 30;
 using SpreadClassOf = std::variant<SquareClass, WideClass>;
 
 int32_t SpreadAs(SpreadClassOf spreadClass, int32_t error, int32_t carry, int32_t* cell) {
-  return std::visit([&](auto c) { return pzn::mode11::Spread(c, error, carry, cell); },
+  return std::visit([&](auto c) { return pzn::onebit::Spread(c, error, carry, cell); },
                     spreadClass);
 }
 
@@ -178,4 +178,4 @@ TEST(SpreadPatternTest, CellsAddToWhatTheyHold) {
 }
 
 }  // namespace
-}  // namespace pzn::mode11
+}  // namespace pzn::onebit

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "engines/shared/instance.h"
-#include "engines/threesize/dot_shares.h"
-#include "engines/threesize/engine_slots.h"
-#include "engines/threesize/error_plane.h"
+#include "engines/threesize/kernels/error_plane.h"
+#include "engines/threesize/setup/dot_shares.h"
+#include "engines/threesize/setup/tables.h"
 
 namespace pzn::threesize::testing {
 

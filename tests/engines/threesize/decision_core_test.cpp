@@ -1,15 +1,15 @@
-#include "engines/threesize/decision_core.h"
+#include "engines/threesize/kernels/decision_core.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 #include <vector>
 
-#include "engines/threesize/extra_wide_kernel.h"
-#include "engines/threesize/low_res_wide_kernel.h"
-#include "engines/threesize/square_kernel.h"
-#include "engines/threesize/tall_kernel.h"
-#include "engines/threesize/wide_kernel.h"
+#include "engines/threesize/kernels/extra_wide_kernel.h"
+#include "engines/threesize/kernels/low_res_wide_kernel.h"
+#include "engines/threesize/kernels/square_kernel.h"
+#include "engines/threesize/kernels/tall_kernel.h"
+#include "engines/threesize/kernels/wide_kernel.h"
 
 namespace pzn::threesize {
 namespace {

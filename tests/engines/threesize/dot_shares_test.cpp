@@ -1,4 +1,4 @@
-#include "engines/threesize/dot_shares.h"
+#include "engines/threesize/setup/dot_shares.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engines/threesize/jitter_curve.h"
+#include "engines/threesize/setup/jitter_curve.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "engines/threesize/error_plane.h"
+#include "engines/threesize/kernels/error_plane.h"
 
 namespace pzn::threesize {
 namespace {

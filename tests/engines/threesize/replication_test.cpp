@@ -1,4 +1,4 @@
-#include "engines/threesize/replication.h"
+#include "engines/threesize/setup/replication.h"
 
 #include <gtest/gtest.h>
 
@@ -6,12 +6,12 @@
 
 #include "T_pzn73q.h"
 #include "api/memory.h"
-#include "engines/threesize/engine_slots.h"
+#include "engines/threesize/setup/tables.h"
 
 namespace pzn::threesize {
 namespace {
 
-TEST(SetupReplication, SplitsTheRepeatIntoLoopAndCopies) {
+TEST(SetUpReplication, SplitsTheRepeatIntoLoopAndCopies) {
   struct Case {
     int32_t pixelRepeat;
     int32_t loopRepeat;
@@ -24,7 +24,7 @@ TEST(SetupReplication, SplitsTheRepeatIntoLoopAndCopies) {
     instance->params.pixelRepeat = c.pixelRepeat;
     instance->params.rowWidth = 101;
     instance->replicate = 1;
-    ASSERT_EQ(SetupReplication(instance.get()), RC_OK);
+    ASSERT_EQ(SetUpReplication(instance.get()), RC_OK);
     EXPECT_EQ(instance->params.pixelRepeat, c.loopRepeat) << c.pixelRepeat;
     EXPECT_EQ(instance->replicate, c.replicate) << c.pixelRepeat;
     // Each input pixel still covers pixelRepeat + 1 dots.

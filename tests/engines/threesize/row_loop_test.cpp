@@ -1,4 +1,4 @@
-#include "engines/threesize/row_loop.h"
+#include "engines/threesize/kernels/row_loop.h"
 
 #include <gtest/gtest.h>
 

@@ -9,9 +9,9 @@
 #include "api/memory_testing.h"
 #include "engines/shared/instance.h"
 #include "engines/shared/one_ink_thresholds.h"
-#include "engines/threesize/dot_shares.h"
-#include "engines/threesize/engine_slots.h"
-#include "engines/threesize/threshold_override.h"
+#include "engines/threesize/setup/dot_shares.h"
+#include "engines/threesize/setup/tables.h"
+#include "engines/threesize/setup/threshold_override.h"
 #include "sequence_fixture.h"
 #include "support/fault_sweep.h"
 

@@ -1,4 +1,4 @@
-#include "engines/threesize/spread_patterns.h"
+#include "engines/threesize/kernels/spread_patterns.h"
 
 #include <gtest/gtest.h>
 

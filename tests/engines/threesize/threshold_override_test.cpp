@@ -1,4 +1,4 @@
-#include "engines/threesize/threshold_override.h"
+#include "engines/threesize/setup/threshold_override.h"
 
 #include <gtest/gtest.h>
 

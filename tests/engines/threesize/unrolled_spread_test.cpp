@@ -1,4 +1,4 @@
-#include "engines/threesize/unrolled_spread.h"
+#include "engines/threesize/kernels/unrolled_spread.h"
 
 #include <gtest/gtest.h>
 

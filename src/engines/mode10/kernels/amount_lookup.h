@@ -1,0 +1,81 @@
+// The four ink amounts of a pixel from the resampled grid, with dithered
+// node choice, smoothed with the previous pixel's when both lie in
+// neighbouring grid nodes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engines/mode10/setup/tables.h"
+#include "engines/shared/instance.h"
+
+namespace pzn::mode10 {
+
+constexpr uint8_t kFirstGridAttribute = 0x55;
+
+// Four amounts of 0 to 255, ink k in byte k, so that all four are smoothed
+// at once.
+using PackedAmounts = uint32_t;
+
+inline uint32_t AmountOf(PackedAmounts amounts, int ink) { return amounts >> (8 * ink) & 0xFFu; }
+
+class AmountLookup {
+ public:
+  static constexpr int kAxes = 3;
+
+  explicit AmountLookup(const HalftoneInstance& in)
+      : grids_{in.luts[0].gridData, in.luts[1].gridData}, nodeWeights_(NodeWeightTable(in)) {}
+
+  PackedAmounts Look(const uint8_t component[kAxes], uint8_t attribute, uint32_t ditherIndex,
+                     bool oddCell) {
+    uint32_t nearPrevious = 1;
+    int node[kAxes];
+    for (int axis = 0; axis < kAxes; ++axis) {
+      const uint8_t* entry = nodeWeights_ + 2 * static_cast<size_t>(component[axis]);
+      node[axis] = entry[0] + (ditherIndex >= entry[1] ? 1 : 0);
+      // One unsigned comparison tells a step of -1, 0 or 1 from the rest.
+      nearPrevious &= static_cast<unsigned>(node[axis] - previousNode_[axis] + 1) <= 2u ? 1 : 0;
+      previousNode_[axis] = node[axis];
+    }
+    const uint8_t* grid = grids_[attribute == kFirstGridAttribute ? 0 : 1];
+    const uint8_t* gridNode =
+        grid + kPixelBytes * static_cast<size_t>(kGridNodes * kGridNodes * node[0] +
+                                                 kGridNodes * node[1] + node[2]);
+    const PackedAmounts amounts = Packed(gridNode);
+    // Odd cells round the mean down, even cells up. Neither the parity nor
+    // the nearness has a pattern a branch predictor could follow, so both
+    // choices are made with masks.
+    const uint32_t roundUp = kByteOnes & (static_cast<uint32_t>(oddCell) - 1u);
+    const PackedAmounts mean = FloorMean(amounts, previous_) + ((amounts ^ previous_) & roundUp);
+    previous_ = amounts ^ ((amounts ^ mean) & (0u - nearPrevious));
+    return previous_;
+  }
+
+ private:
+  static constexpr int kPixelBytes = 4;
+  // Further than one step from every node, so the row's first pixel is not
+  // smoothed.
+  static constexpr int kNoNode = -2;
+  static constexpr uint32_t kLowSevenBits = 0x7F7F7F7Fu;
+  static constexpr uint32_t kByteOnes = 0x01010101u;
+
+  static PackedAmounts Packed(const uint8_t* bytes) {
+    return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
+  }
+  // (a + b) >> 1 of each byte; the shifted difference is masked so that no
+  // bit crosses into the byte below. Where a + b is odd, bit 0 of a ^ b is
+  // set and the mean is at most 254, so adding that bit rounds up without a
+  // carry.
+  static PackedAmounts FloorMean(PackedAmounts a, PackedAmounts b) {
+    return (a & b) + ((a ^ b) >> 1 & kLowSevenBits);
+  }
+
+  // Held here rather than read through the instance per dot: the error
+  // stores of the row could alias it and force a reload.
+  const uint8_t* grids_[2];
+  const uint8_t* nodeWeights_;
+  int previousNode_[kAxes] = {kNoNode, kNoNode, kNoNode};
+  PackedAmounts previous_ = 0;
+};
+
+}  // namespace pzn::mode10

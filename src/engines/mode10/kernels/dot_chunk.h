@@ -1,0 +1,26 @@
+// A stretch of a row's dots as the row kernel's passes hand it on: what the
+// pixel pass finds at each dot, and the dot code each pass decides per
+// plane. A row is done a chunk at a time so that this fits on the stack.
+#pragma once
+
+#include <cstdint>
+
+#include "engines/mode10/kernels/amount_lookup.h"
+#include "engines/mode10/kernels/plane_writer.h"
+
+namespace pzn::mode10 {
+
+constexpr int32_t kChunkDots = 256;
+
+struct DotChunk {
+  uint32_t firstDot;
+  int32_t count;
+  int32_t blankDots;
+  uint8_t blank[kChunkDots];
+  uint8_t oddCell[kChunkDots];
+  int8_t modulation[kChunkDots];
+  PackedAmounts amounts[kChunkDots];
+  uint8_t codes[kPlanes][kChunkDots];
+};
+
+}  // namespace pzn::mode10

@@ -1,0 +1,26 @@
+#include "engines/mode10/kernels/ink_levels.h"
+
+namespace pzn::mode10 {
+
+namespace {
+constexpr uint32_t kSmallDotClassLimit = 15;
+}  // namespace
+
+void BuildInkLevels(const HalftoneInstance& in, InkLevel levels[kLevels]) {
+  const CoverageTables& coverage = *Coverage(in);
+  const int16_t* thresholds = ThresholdTable(in);
+  for (int level = 0; level < kLevels; ++level) {
+    const uint32_t largeMedium = coverage.largeMediumCells[level];
+    const uint32_t small = LowHalf(coverage.smallTotal[level]);
+    levels[level] = InkLevel{
+        largeMedium,
+        small != 0 ? thresholds[level] : kNoSmallDotThreshold,
+        static_cast<int32_t>(HighHalf(coverage.smallTotal[level])),
+        small != 0 ? kHistoryNewest : 0,
+        small,
+        HighHalf(largeMedium) != 0 || small > kSmallDotClassLimit ? 1u : 0u,
+    };
+  }
+}
+
+}  // namespace pzn::mode10

@@ -1,0 +1,63 @@
+// One row of the four-ink engine, a chunk of dots at a time: the pixel pass
+// (grid lookup with dithered node choice, ordered dither of ink 2), then
+// the small-dot error diffusion of inks 3, 0 and 1, each in a pass of its
+// own, then the planes' bytes. The inks keep separate error rows, so each
+// pass runs with few values live and nothing to wait for from the others.
+#include <algorithm>
+
+#include "api/wrapping.h"
+#include "engines/mode10/band.h"
+#include "engines/mode10/kernels/dot_chunk.h"
+#include "engines/mode10/kernels/ink_levels.h"
+#include "engines/mode10/kernels/pixel_pass.h"
+#include "engines/mode10/kernels/plane_writer.h"
+#include "engines/mode10/kernels/small_dot_diffusion.h"
+#include "engines/mode10/setup/tables.h"
+
+namespace pzn::mode10 {
+
+namespace {
+
+constexpr int32_t kShiftedRows = 24;
+
+// The matrix row of a page row; negative rows wrap as unsigned numbers.
+const uint16_t* MatrixRow(const HalftoneInstance& in, int32_t row) {
+  const uint32_t r = static_cast<uint32_t>(row) % static_cast<uint32_t>(in.matrixHeight);
+  return MatrixCells(in) + r * static_cast<uint32_t>(in.matrixWidth);
+}
+
+void WriteChunk(PlaneWriter& writer, const DotChunk& chunk) {
+  const uint8_t* const codes[kPlanes] = {chunk.codes[0], chunk.codes[1], chunk.codes[2],
+                                         chunk.codes[3]};
+  writer.PutDots(codes, chunk.count);
+}
+
+}  // namespace
+
+void Mode10Row(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t* attributes,
+               uint8_t* output, int32_t planeStride, int32_t bitOffset, int32_t count,
+               int32_t start, int32_t rowNumber) {
+  const uint16_t* row = MatrixRow(in, rowNumber);
+  const uint16_t* shiftedRow = MatrixRow(in, WrapAdd(rowNumber, kShiftedRows));
+  PixelPass pixelPass(in, pixels, attributes, row);
+  InkLevel levels[kLevels];
+  BuildInkLevels(in, levels);
+  SmallDotDiffusion<kInk3Placement> ink3(in, levels, row, shiftedRow);
+  SmallDotDiffusion<kInk0Placement> ink0(in, levels, row, shiftedRow);
+  SmallDotDiffusion<kInk1Placement> ink1(in, levels, row, shiftedRow);
+  PlaneWriter writer(output, planeStride, bitOffset);
+
+  DotChunk chunk;
+  for (int32_t done = 0; done < count; done += kChunkDots) {
+    chunk.firstDot = static_cast<uint32_t>(start + done);
+    chunk.count = std::min(kChunkDots, count - done);
+    pixelPass.Read(chunk);
+    ink3.Diffuse(chunk);
+    ink0.Diffuse(chunk);
+    ink1.Diffuse(chunk);
+    WriteChunk(writer, chunk);
+  }
+  writer.Finish();
+}
+
+}  // namespace pzn::mode10

@@ -1,0 +1,81 @@
+#include "engines/onebit/kernels/row_kernels.h"
+
+#include <cstddef>
+
+#include "engines/onebit/kernels/row_diffusion.h"
+#include "engines/onebit/setup/tables.h"
+#include "engines/shared/band_range.h"
+
+namespace pzn {
+
+namespace {
+
+template <typename T>
+T* SlotAs(const HalftoneInstance* instance, int slot) {
+  return static_cast<T*>(instance->blocks[slot].ptr);
+}
+
+// Eight dots of one bit in each output byte.
+constexpr BandLimits kBandLimits{7};
+
+// Refusals come before anything is written.
+int32_t CheckRow(const HalftoneInstance* instance, const uint8_t* inputRow,
+                 const uint8_t* outputRow, int32_t bitOffset, int32_t count, int32_t start,
+                 int32_t reservedArg) {
+  if (reservedArg != 0) return RC_RESERVED_ARG;
+  if (!BitOffsetFits(bitOffset, kBandLimits) ||
+      !BandSpanFits(start, count, instance->params.rowWidth)) {
+    return RC_OUT_OF_RANGE;
+  }
+  if (inputRow == nullptr) return RC_BAD_ARG2;
+  if (outputRow == nullptr) return RC_BAD_ARG3;
+  return RC_OK;
+}
+
+int32_t RunRow(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* outputRow,
+               int32_t bitOffset, int32_t count, int32_t start, int32_t rowNumber,
+               int32_t reservedArg, void (*diffuse)(const onebit::RowContext&)) {
+  const int32_t result =
+      CheckRow(instance, inputRow, outputRow, bitOffset, count, start, reservedArg);
+  if (result != RC_OK) return result;
+
+  const uint32_t matrixRowIndex =
+      static_cast<uint32_t>(rowNumber) % static_cast<uint32_t>(instance->matrixHeight);
+  const uint32_t matrixWidth = static_cast<uint32_t>(instance->matrixWidth);
+  onebit::RowContext row;
+  row.blackLevels = SlotAs<const int16_t>(instance, onebit::kBlackLevelSlot);
+  row.nodeWeights = SlotAs<const uint8_t>(instance, onebit::kNodeWeightSlot);
+  row.ramp = SlotAs<const int16_t>(instance, onebit::kRampSlot);
+  row.thresholds = SlotAs<const int16_t>(instance, onebit::kThresholdSlot);
+  row.matrixRow = SlotAs<const uint16_t>(instance, onebit::kMatrixSlot) +
+                  static_cast<size_t>(matrixWidth) * matrixRowIndex;
+  row.matrixColumnMask = matrixWidth - 1;
+  row.limits = instance->spreadLimits;
+  row.errorRow = SlotAs<int32_t>(instance, onebit::kErrorRowSlot);
+  row.pixelRepeat = instance->params.pixelRepeat;
+  row.input = inputRow;
+  row.output = outputRow;
+  row.bitOffset = bitOffset;
+  row.start = static_cast<uint32_t>(start);
+  row.count = static_cast<uint32_t>(count);
+  diffuse(row);
+  return RC_OK;
+}
+
+}  // namespace
+
+int32_t Mode11RowSquare(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* outputRow,
+                        int32_t bitOffset, int32_t count, int32_t start, int32_t rowNumber,
+                        int32_t reservedArg) {
+  return RunRow(instance, inputRow, outputRow, bitOffset, count, start, rowNumber, reservedArg,
+                onebit::DiffuseSquareRow);
+}
+
+int32_t Mode11RowWide(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* outputRow,
+                      int32_t bitOffset, int32_t count, int32_t start, int32_t rowNumber,
+                      int32_t reservedArg) {
+  return RunRow(instance, inputRow, outputRow, bitOffset, count, start, rowNumber, reservedArg,
+                onebit::DiffuseWideRow);
+}
+
+}  // namespace pzn

@@ -1,0 +1,35 @@
+// Kernel for 2880 x 720. Its patterns are chosen by fixed level bands
+// rather than by the spread limits.
+#pragma once
+
+#include "engines/threesize/kernels/decision_core.h"
+#include "engines/threesize/kernels/spread_patterns.h"
+#include "engines/threesize/row_job.h"
+
+namespace pzn::threesize {
+
+struct ExtraWideRules {
+  static constexpr int kLargeOffsetSign = 0;
+  static constexpr int kMediumOffsetSign = 1;
+  static constexpr int kSmallOffsetSign = 1;
+  static constexpr bool kUnrolledSpreads = true;
+  static constexpr bool kReadsBytePairs = false;
+
+  static const SpreadPattern& DotPattern(int32_t level, const DotContext&) {
+    if (level <= 1) return kPatternS;
+    if (level <= 5) return kPatternT;
+    if (level <= 15) return kPatternL;
+    return kPatternP;
+  }
+
+  static const SpreadPattern* NoDotPattern(Plane plane, int32_t level, const DotContext& context) {
+    if (plane != kSmallPlane && level == 0) return nullptr;
+    if (level <= 1) return context.oddM ? &kPatternROdd : &kPatternREven;
+    if (level <= 15) return &kPatternU;
+    return &kPatternV;
+  }
+};
+
+void ExtraWideKernel(const RowJob& job);
+
+}  // namespace pzn::threesize

@@ -1,0 +1,29 @@
+// Kernel for 720 x 360. Its medium test lowers the threshold where the
+// others raise it, and every undecided plane spreads, at share 0 too.
+#pragma once
+
+#include "engines/threesize/kernels/decision_core.h"
+#include "engines/threesize/kernels/spread_patterns.h"
+#include "engines/threesize/row_job.h"
+
+namespace pzn::threesize {
+
+struct LowResWideRules {
+  static constexpr int kLargeOffsetSign = 1;
+  static constexpr int kMediumOffsetSign = -1;
+  static constexpr int kSmallOffsetSign = 1;
+  static constexpr bool kUnrolledSpreads = true;
+  static constexpr bool kReadsBytePairs = false;
+
+  static const SpreadPattern& DotPattern(int32_t level, const DotContext&) {
+    if (level <= 6) return kPatternL;
+    if (level <= 11) return kPatternM;
+    return kPatternN;
+  }
+
+  static const SpreadPattern* NoDotPattern(Plane, int32_t, const DotContext&) { return &kPatternO; }
+};
+
+void LowResWideKernel(const RowJob& job);
+
+}  // namespace pzn::threesize

@@ -1,0 +1,112 @@
+// The dot loop shared by the five kernels: reads the ink level of each dot,
+// looks up its jittered shares and matrix offset, lets the kernel's cascade
+// decide it and packs the two-bit codes.
+#pragma once
+
+#include <cstdint>
+
+#include "engines/threesize/kernels/decision_core.h"
+#include "engines/threesize/row_job.h"
+
+namespace pzn::threesize {
+
+// The threshold offset a matrix cell gives its dot.
+constexpr int32_t ThresholdOffset(uint16_t cell) {
+  const int32_t level = cell & 0xFE;
+  if (level <= 7) return 24;
+  if (level <= 128) return 20;
+  if (level <= 247) return -20;
+  return -24;
+}
+
+// What one matrix column of the current row gives a dot: read as m, its
+// threshold offset and parity; read as n, its jitter.
+struct ColumnTerms {
+  int32_t offset;
+  bool odd;
+  int32_t jitterEntry;  // 1 + (n modulo the jitter span)
+};
+
+// Widest matrix: a width byte of 255 stands for 256 columns.
+inline constexpr int kMaxMatrixWidth = 256;
+
+struct InputLevel {
+  uint8_t level;
+  bool complementary;  // a byte pair that adds up to 255
+};
+
+template <class Rules>
+InputLevel ReadInputLevel(const uint8_t* input, int32_t pixelRepeat, int32_t dot) {
+  if (Rules::kReadsBytePairs && pixelRepeat == -1) {
+    const uint8_t first = input[2 * dot];
+    const uint8_t second = input[2 * dot + 1];
+    return InputLevel{first > second ? first : second, first + second == 255};
+  }
+  const int32_t byte = pixelRepeat == 1 ? dot / 2 : dot;
+  return InputLevel{input[byte], false};
+}
+
+// Besides what DecideDot needs, Rules give kReadsBytePairs: whether
+// pixelRepeat -1 means two input bytes per dot, the larger one counting.
+template <class Rules>
+void RunRow(const RowJob& job) {
+  ErrorPlane planes[kPlaneCount] = {{job.errorRows[kLargePlane], 0},
+                                    {job.errorRows[kMediumPlane], 0},
+                                    {job.errorRows[kSmallPlane], 0}};
+  const uint32_t matrixRow =
+      static_cast<uint32_t>(job.rowNumber) % static_cast<uint32_t>(job.matrixHeight);
+  const uint16_t* matrixCells = job.matrix + matrixRow * job.matrixWidth;
+  const int32_t columnMask = job.matrixWidth - 1;
+  const int32_t jitterSpan = job.jitterCurve[0];
+  // Worked out once per row rather than once per dot.
+  ColumnTerms columns[kMaxMatrixWidth];
+  for (int32_t c = 0; c < job.matrixWidth; ++c) {
+    const uint16_t cell = matrixCells[c];
+    columns[c] = ColumnTerms{ThresholdOffset(cell), (cell & 1) != 0, 1 + cell % jitterSpan};
+  }
+
+  DotContext context{job.thresholds, 0, false, job.limits};
+  // Held in locals: the output bytes may alias anything, and each store
+  // would otherwise make the loop read the job again.
+  const uint8_t* const inputRow = job.input;
+  const int32_t pixelRepeat = job.pixelRepeat;
+  const int16_t* const jitterCurve = job.jitterCurve;
+  const DotShare* const shares = job.shares;
+  const int32_t start = job.start;
+  const int32_t count = job.count;
+  uint8_t* out = job.output;
+  int32_t position = job.bitOffset;
+  uint8_t packed = 0;
+  for (int32_t dot = 0; dot < count; ++dot) {
+    const int32_t x = start + dot;
+    const InputLevel input = ReadInputLevel<Rules>(inputRow, pixelRepeat, dot);
+    DotCode code = kNoDot;
+    if (input.level == 0) {
+      for (ErrorPlane& plane : planes) DropError(plane, x);
+    } else {
+      const ColumnTerms& m = columns[x & columnMask];
+      const ColumnTerms& n = columns[(x + 24) & columnMask];
+      context.offset = m.offset;
+      context.oddM = m.odd;
+      const int32_t level = jitterCurve[n.jitterEntry + (255 - input.level)];
+      code = DecideDot<Rules>(planes, x, shares[level], context);
+      if (Rules::kReadsBytePairs && pixelRepeat == -1 && input.complementary && level == 0) {
+        code = kSmallDot;
+      }
+    }
+    // The byte is stored at every dot and the pointer moved on by
+    // arithmetic: the cascade's branches are close to random and hide the
+    // every-fourth-dot rhythm from the predictor.
+    packed = static_cast<uint8_t>(packed | code << (6 - 2 * position));
+    *out = packed;
+    const int32_t full = position == 3;
+    out += full;
+    packed = static_cast<uint8_t>(packed & (full - 1));
+    position = (position + 1) & 3;
+  }
+  // A partial byte is already stored, but a band of no dots still writes
+  // its first byte.
+  if (position != 0) *out = packed;
+}
+
+}  // namespace pzn::threesize

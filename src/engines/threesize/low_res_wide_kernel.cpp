@@ -1,9 +1,0 @@
-#include "engines/threesize/low_res_wide_kernel.h"
-
-#include "engines/threesize/row_loop.h"
-
-namespace pzn::threesize {
-
-void LowResWideKernel(const RowJob& job) { RunRow<LowResWideRules>(job); }
-
-}  // namespace pzn::threesize
