@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -179,6 +180,70 @@ TEST(ResampleLut, LevelsBeyondTheGridExtrapolateAndClamp) {
   EXPECT_EQ(resampled.At(1, 2, 3, 4, 0), Encoded(4));
 }
 
+// Factors above 256 extrapolate and clamp like any other factor above 1.
+TEST(ResampleLut, LargeDutyFactorsExtrapolateAndClamp) {
+  for (const float duty : {256.5f, 300.0f, 1000.0f, 33025.5f}) {
+    SourceTable table(SeventeenNodes());
+    FillAxisZeroRamps(&table);
+    table.lut.dutyC = duty;
+    Resampled resampled(&table.lut);
+    ASSERT_EQ(resampled.result, RC_OK) << duty;
+    // Node 1 is level trunc(4 x duty), beyond the grid: clamped.
+    EXPECT_EQ(resampled.At(1, 2, 3, 4, 0), 255) << duty;
+    EXPECT_EQ(resampled.At(1, 2, 3, 4, 1), 0) << duty;
+    EXPECT_EQ(resampled.At(0, 2, 3, 4, 0), 0) << duty;
+  }
+}
+
+// The largest products: axis 0 one cell of 255, axis 1 extrapolating from a
+// cell of width 1 (nodes 15 and 16), and two axis-3 slices whose sums have
+// opposite signs. At the top node the numerator is about 2 x (255 x L)^2
+// for the level L, the largest value the 64-bit arithmetic must hold; it is
+// positive, so the node clamps to 255 in every channel. Past the largest
+// factor accepted it would wrap round to a negative value.
+TEST(ResampleLut, TheLargestFactorKeepsTheExtrapolationInRange) {
+  const std::vector<std::vector<uint8_t>> axes = {
+      {0, 255},
+      {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 255},
+      {0, 255},
+      {0, 255}};
+  CmLut lut{};
+  lut.outChannels = kDenseNodeBytes;
+  for (int axis = 0; axis < 4; ++axis) {
+    lut.gridPoints[axis] = static_cast<int32_t>(axes[axis].size());
+    std::memcpy(lut.gridNodes[axis], axes[axis].data(), axes[axis].size());
+  }
+  const size_t n1 = axes[1].size();
+  std::vector<uint8_t> grid(2 * n1 * 2 * 2 * kDenseNodeBytes);
+  for (size_t i0 = 0; i0 < 2; ++i0) {
+    for (size_t i1 = 0; i1 < n1; ++i1) {
+      for (size_t i2 = 0; i2 < 2; ++i2) {
+        for (size_t i3 = 0; i3 < 2; ++i3) {
+          const bool lowerCorner = i0 == 0 && i1 == 15 && i2 == 0;
+          const uint8_t value = (i3 == 1) != lowerCorner ? 255 : 0;
+          const size_t node = ((i0 * n1 + i1) * 2 + i2) * 2 + i3;
+          std::memset(&grid[node * kDenseNodeBytes], value, kDenseNodeBytes);
+        }
+      }
+    }
+  }
+  lut.gridData = grid.data();
+  lut.gridDataHandle = 1;
+  // 33025.5078125 x 255 = 8421504.49: level 8421504 = 2^31 / 255.
+  const float largest = 33025.5078125f;
+  lut.dutyC = lut.dutyM = lut.dutyY = lut.dutyK = largest;
+  CmLut beyond = lut;
+  beyond.dutyM = std::nextafter(largest, 40000.0f);
+  Resampled resampled(&lut);
+  ASSERT_EQ(resampled.result, RC_OK);
+  for (int channel = 0; channel < kDenseNodeBytes; ++channel) {
+    EXPECT_EQ(resampled.At(31, 31, 31, 31, channel), 255) << channel;
+  }
+  Resampled refused(&beyond);
+  EXPECT_EQ(refused.result, RC_BAD_ARG1);
+  EXPECT_EQ(refused.table(), nullptr);
+}
+
 TEST(ResampleLut, ShortAxesExtrapolateFromTheirLastCell) {
   SourceTable table;  // two nodes per axis
   FillAxisZeroRamps(&table);
@@ -207,7 +272,8 @@ TEST(ResampleLut, TablesTheKernelsCannotReadAreRefused) {
       {"not from 0", [](CmLut* l) { l->gridNodes[0][0] = 1; }},
       {"negative duty", [](CmLut* l) { l->dutyM = -0.5f; }},
       {"duty not a number", [](CmLut* l) { l->dutyY = std::numeric_limits<float>::quiet_NaN(); }},
-      {"duty too large", [](CmLut* l) { l->dutyK = 300.0f; }},
+      {"duty too large", [](CmLut* l) { l->dutyK = 33026.0f; }},
+      {"duty infinite", [](CmLut* l) { l->dutyC = std::numeric_limits<float>::infinity(); }},
       {"no grid", [](CmLut* l) { l->gridData = nullptr; }},
   };
   for (const Case& c : cases) {

@@ -16,8 +16,11 @@ constexpr int kAxes = 4;
 constexpr int kMaxAxisNodes = 64;
 // The last source cell used for levels beyond 255 lies between these nodes.
 constexpr int kExtrapolationUpperNode = 16;
-// Keeps every level below 2^16, so that the interpolation sums fit 64 bits.
-constexpr double kMaxDutyFactor = 256.0;
+// Beyond the grid a level L extrapolates: a scaled position reaches
+// 255 x L, a slice sum 255 x that, and the last axis weighs two such sums by
+// up to L each. The products stay within 64 bits while 255 x L < 2^31, so
+// that is the largest level a duty factor may give (and it fits 32 bits).
+constexpr double kMaxScaledLevel = static_cast<double>((int64_t{1} << 31) / 255);
 
 // Where one resampled node level falls on a source axis.
 struct AxisCell {
@@ -39,7 +42,10 @@ bool IsUsableAxis(const CmLut& lut, int axis) {
   return true;
 }
 
-bool IsUsableDutyFactor(float factor) { return factor >= 0.0f && factor <= kMaxDutyFactor; }
+// The top node's level is the largest a factor gives (NaN is refused).
+bool IsUsableDutyFactor(float factor) {
+  return factor >= 0.0f && std::trunc(static_cast<double>(factor) * 255.0) <= kMaxScaledLevel;
+}
 
 AxisCell LocateLevel(const CmLut& source, int axis, int32_t level) {
   const uint8_t* nodes = source.gridNodes[axis];

@@ -13,7 +13,8 @@ namespace pzn::blocked {
 // duty factors applied, then repoints the copy at the new table (which the
 // block owns). Tables the kernels cannot read (not 8 channels, axes not
 // 2 .. 64 nodes rising from 0 to 255, no grid data) and duty factors that
-// are negative, not a number or above 256 are refused with RC_BAD_ARG1.
+// are negative, not a number or so large that the top level exceeds
+// 2^31 / 255 (about 33025.5) are refused with RC_BAD_ARG1.
 int32_t ResampleLut(HalftoneInstance* instance, CmLut* lut, int slot);
 
 // Rebuilds the nodes (0, j, j, j) of a resampled table from the gray curves
