@@ -1,5 +1,7 @@
 #include <lcms2.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <set>
 
@@ -383,6 +385,85 @@ TEST_F(PrintCommand, PlanesOptionChoosesTheFilesAndTheyAgree) {
       EXPECT_EQ(plane["file"], c.packed ? plane["packed_file"] : plane["viewable_file"]);
       if (c.packed && c.viewable) ExpectPlaneFilesAgree(job, plane, out);
     }
+  }
+}
+
+// The preview, summed band by band as the rows pass, is the page's dots
+// averaged over each preview pixel: every dot covers its pixel's share by
+// its code (a third per two-bit step, all of it for a one-bit dot), the
+// inks multiply as layers on white paper. The sizes are chosen so that
+// preview pixels take unequal numbers of dots, several dots at once (a
+// wide image is shrunk), or none (more preview rows than dot rows).
+TEST_F(PrintCommand, PreviewIsTheDotsAveragedOverEachPixel) {
+  struct Case {
+    const char* name;
+    int width;
+    int height;
+    std::vector<std::string> options;
+  };
+  const std::vector<Case> cases = {
+      {"mode7-uneven", 75, 41, {"--ppi", "200"}},
+      {"mode8-uneven", 75, 41, {"--ppi", "200", "--bits", "1", "--media", "PlainPaper"}},
+      {"mode10-uneven", 75, 41, {"--ppi", "200", "--engine", "cmyk"}},
+      {"mode7-shrunk", 1300, 30, {"--ppi", "720"}},
+      {"mode11-sparse-rows", 40, 40, {"--ppi", "1440", "--engine", "gray", "--bits", "1"}},
+  };
+  const nlohmann::json manifest = ReadJson(fs::path(kDemoProfile) / "profile.manifest.json");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path image = Path(std::string(c.name) + ".png");
+    image::WritePng(image.string(), image::MakeTestChart(c.width, c.height).image);
+    const fs::path out = Path(c.name);
+    std::vector<std::string> args = {"print", image.string(), "-o", out.string()};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    const ToolResult r = Run(args);
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const nlohmann::json job = ReadJson(out / "job.json");
+    const int width = job["geometry"]["dots_wide"];
+    const int height = job["geometry"]["dots_high"];
+    const int bits = job["bits"];
+    const Image preview = image::ReadImage((out / "preview.png").string());
+    ASSERT_EQ(preview.width, job["preview"]["width"].get<int>());
+    ASSERT_EQ(preview.height, job["preview"]["height"].get<int>());
+    std::vector<std::vector<int>> planes;
+    std::vector<std::array<double, 3>> inks;
+    for (const auto& plane : job["planes"]) {
+      planes.push_back(PackedCodes(ReadBytes(out / plane["packed_file"]), job));
+      ASSERT_EQ(static_cast<int64_t>(planes.back().size()), int64_t{width} * height);
+      inks.push_back(manifest["ink_colours"][plane["ink"].get<std::string>()]);
+    }
+    int mismatches = 0;
+    int y = 0;
+    for (int py = 0; py < preview.height; ++py) {
+      std::vector<double> coverage(static_cast<size_t>(preview.width) * planes.size());
+      std::vector<int> samples(preview.width);
+      for (const int yEnd = static_cast<int>(int64_t{py + 1} * height / preview.height); y < yEnd;
+           ++y) {
+        for (int x = 0; x < width; ++x) {
+          const int px = static_cast<int>(int64_t{x} * preview.width / width);
+          ++samples[px];
+          for (size_t p = 0; p < planes.size(); ++p) {
+            const int code = planes[p][static_cast<size_t>(y) * width + x];
+            coverage[px * planes.size() + p] += bits == 1 ? (code != 0 ? 1.0 : 0.0) : code / 3.0;
+          }
+        }
+      }
+      for (int px = 0; px < preview.width; ++px) {
+        std::array<double, 3> reflectance = {1.0, 1.0, 1.0};
+        for (size_t p = 0; p < planes.size(); ++p) {
+          const double share = coverage[px * planes.size() + p] / std::max(1, samples[px]);
+          for (int k = 0; k < 3; ++k) reflectance[k] *= 1.0 - share * (1.0 - inks[p][k]);
+        }
+        for (int k = 0; k < 3; ++k) {
+          const long expected = std::lround(std::clamp(reflectance[k], 0.0, 1.0) * 255.0);
+          if (preview.At(px, py)[k] != expected && ++mismatches <= 5) {
+            ADD_FAILURE() << "preview pixel " << px << ", " << py << " channel " << k << ": "
+                          << int{preview.At(px, py)[k]} << ", the dots give " << expected;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(mismatches, 0);
   }
 }
 
