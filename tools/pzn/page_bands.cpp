@@ -183,6 +183,10 @@ PageResult HalftonePage(HalftoneInstance* instance, int mode, const image::Plane
     }
   };
 
+  // Made before the threads start, so that nothing on the halftoning
+  // thread can throw and no allocation fails with a thread running.
+  const std::vector<uint8_t> attributes(width, kPlainAttribute);
+
   std::exception_ptr readFailure;
   StageTimes readTimes;
   std::thread reader([&] {
@@ -210,7 +214,6 @@ PageResult HalftonePage(HalftoneInstance* instance, int mode, const image::Plane
   std::thread halftoner([&] {
     const bool paired = scenario::PairedRows(mode);
     const int bandRows = BandRows(mode);
-    const std::vector<uint8_t> attributes(width, kPlainAttribute);
     Chunk* in = nullptr;
     Chunk* out = nullptr;
     while (filledInputs.Pop(in) && freeOutputs.Pop(out)) {
