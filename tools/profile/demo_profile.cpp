@@ -89,7 +89,11 @@ ColourGrid MakeGrid(const json& d, const json& table) {
   if (kind == "gray-diagonal") {
     return GrayDiagonalGrid(nodes, d.at("ink_colours").at("black").get<Rgb>());
   }
-  if (kind == "ink-axis") return InkAxisGrid(nodes, table.value("duty_at_0", 350));
+  if (kind == "ink-axis") {
+    return InkAxisGrid(nodes, table.value("duty_at_0", 350),
+                       d.at("ink_colours").at("black").get<Rgb>(),
+                       table.at("coverage").get<std::vector<std::array<double, 2>>>());
+  }
   throw std::invalid_argument("unknown grid \"" + kind + "\"");
 }
 

@@ -226,7 +226,21 @@ ColourGrid GrayDiagonalGrid(int nodes, const Rgb& black) {
   return g;
 }
 
-ColourGrid InkAxisGrid(int nodes, int dutyAt0) {
+ColourGrid InkAxisGrid(int nodes, int dutyAt0, const Rgb& black,
+                       const std::vector<std::array<double, 2>>& response) {
+  // The level whose coverage is the wanted one, between the measured
+  // points; the points rise in both level and coverage.
+  auto levelFor = [&response](double coverage) {
+    for (size_t i = 1; i < response.size(); ++i) {
+      if (response[i][1] >= coverage || i + 1 == response.size()) {
+        const auto& lo = response[i - 1];
+        const auto& hi = response[i];
+        const double t = hi[1] > lo[1] ? (coverage - lo[1]) / (hi[1] - lo[1]) : 1.0;
+        return lo[0] + std::clamp(t, 0.0, 1.0) * (hi[0] - lo[0]);
+      }
+    }
+    return 255.0;
+  };
   ColourGrid g;
   g.inputs = 3;
   for (int a = 0; a < 3; ++a) g.nodes[a] = EvenNodes(nodes);
@@ -239,7 +253,7 @@ ColourGrid InkAxisGrid(int nodes, int dutyAt0) {
   for (int plane = 0; plane < nodes * nodes; ++plane)
     for (int c = 0; c < nodes; ++c) {
       InkAmounts inks{};
-      inks[5] = ToByte(255.0 * std::pow(v[c] / 255.0, 0.6));
+      inks[5] = ToByte(levelFor(100.0 * BlackCoverageForGray(black, 255.0 - v[c])));
       g.data.insert(g.data.end(), inks.begin(), inks.end());
     }
   return g;

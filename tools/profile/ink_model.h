@@ -60,7 +60,13 @@ double BlackCoverageForGray(const Rgb& black, double lightness);
 ColourGrid GrayDiagonalGrid(int nodes, const Rgb& black);
 // Three-input table whose black channel is an ink amount along the last
 // axis: the one-bit single-ink engine reads the first nodes in table order.
-ColourGrid InkAxisGrid(int nodes, int dutyAt0);
+// Its input is the ink amount 255 minus the gray level; each node holds
+// the level whose dot coverage matches that gray's lightness with black
+// ink of the given colour. The engine's dots weigh dutyAt0 percent, and
+// its coverage is measured: response holds {level, coverage percent}
+// points, both rising, from {0, 0} to {255, 100}.
+ColourGrid InkAxisGrid(int nodes, int dutyAt0, const Rgb& black,
+                       const std::vector<std::array<double, 2>>& response);
 
 // The dot sizes a split uses: all three, or small and large only.
 enum class DotSizes { kThree, kSmallAndLarge };
