@@ -628,6 +628,27 @@ TEST_F(PrintCommand, UnreadableImagesAreNamed) {
   }
 }
 
+// Rows that fail to decode half way down stop the page's other stages
+// too; a page beside it in the batch is printed as it would be alone.
+TEST_F(PrintCommand, AnImageFailingMidPageStopsOnlyItsPage) {
+  image::WritePng(Path("whole.png").string(), image::MakeTestChart(600, 400).image);
+  std::vector<uint8_t> half = ReadBytes(Path("whole.png"));
+  half.resize(half.size() / 2);
+  WriteBytes(Path("half.png"), half);
+  for (const char* jobs : {"1", "2"}) {
+    SCOPED_TRACE(std::string("-j ") + jobs);
+    const fs::path out = Path(std::string("batch") + jobs);
+    const ToolResult r = Run({"print", Path("half.png").string(), Path("chart.png").string(), "-j",
+                              jobs, "-o", out.string()});
+    EXPECT_EQ(r.exitCode, 1);
+    EXPECT_TRUE(IsOneLineError(r)) << r.err;
+    EXPECT_NE(r.err.find("half.png"), std::string::npos) << r.err;
+    const nlohmann::json job = ReadJson(out / "chart" / "job.json");
+    EXPECT_EQ(job["input"]["width"], kChartWidth);
+    EXPECT_FALSE(fs::exists(out / "half" / "job.json"));
+  }
+}
+
 TEST_F(PrintCommand, MissingAndRefusedResourcesAreNamed) {
   const fs::path missing = CopyOfDemoProfile("missing");
   fs::remove(missing / "2150.res");
