@@ -256,6 +256,8 @@ inline Chunk EgryChunk(const EgryRecipe& recipe) {
                 0,
                 0,
                 0};
+  body.reserve(body.size() + recipe.channels + recipe.entryLevels.size() +
+               2 * recipe.values.size());
   body.insert(body.end(), recipe.channels, 0xCC);
   body.insert(body.end(), recipe.entryLevels.begin(), recipe.entryLevels.end());
   for (const uint16_t v : recipe.values) {

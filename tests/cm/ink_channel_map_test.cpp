@@ -13,6 +13,7 @@ using testing::ExactBytes;
 
 Bytes MapRecord(uint8_t key, const Bytes& channels) {
   Bytes record = {key};
+  record.reserve(1 + channels.size() + 1);
   record.insert(record.end(), channels.begin(), channels.end());
   record.push_back(0xFE);
   return record;

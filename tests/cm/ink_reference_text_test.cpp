@@ -111,7 +111,10 @@ TEST_F(InkReferenceText, DualEntryFillsThreeTargets) {
 
 TEST_F(InkReferenceText, TwentyIdNumbersAreTheMost) {
   std::string numbers = "0";
-  for (int i = 1; i < 20; ++i) numbers += "-" + std::to_string(i);
+  for (int i = 1; i < 20; ++i) {
+    numbers += '-';
+    numbers += std::to_string(i);
+  }
   ASSERT_EQ(Read(IcData("<id=1:" + numbers + ">")), RC_OK);
   EXPECT_EQ(bare.record.idCount, 20);
   EXPECT_EQ(bare.record.idRows[1][19], 19);

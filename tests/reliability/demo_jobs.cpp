@@ -8,6 +8,7 @@ namespace {
 std::vector<uint8_t> InkIds(const std::vector<uint8_t>& ids) {
   // Key byte 7: seven inks, each named by its identification number.
   std::vector<uint8_t> bytes = {'C', 'W', ':', 7};
+  bytes.reserve(bytes.size() + ids.size() + 2);
   bytes.insert(bytes.end(), ids.begin(), ids.end());
   bytes.push_back(0xFE);
   bytes.push_back(0xFF);

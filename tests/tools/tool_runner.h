@@ -70,7 +70,10 @@ class ToolTest : public ::testing::Test {
 
   ToolResult Run(const std::vector<std::string>& args) const {
     std::string command = Quote(PZN_TOOL);
-    for (const std::string& a : args) command += " " + Quote(a);
+    for (const std::string& a : args) {
+      command += ' ';
+      command += Quote(a);
+    }
     const fs::path out = dir_ / "stdout.txt";
     const fs::path err = dir_ / "stderr.txt";
     command += " >" + Quote(out.string()) + " 2>" + Quote(err.string());

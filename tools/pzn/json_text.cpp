@@ -57,7 +57,7 @@ void Write(const nlohmann::ordered_json& v, int indent, std::string& out) {
     for (const auto& [key, member] : v.items()) WriteMember(Label(key), member, indent, out);
   } else if (v.is_array()) {
     size_t i = 0;
-    for (const auto& e : v) WriteMember("[" + std::to_string(i++) + "]", e, indent, out);
+    for (const auto& e : v) WriteMember('[' + std::to_string(i++) + ']', e, indent, out);
   } else {
     out += std::string(indent, ' ') + ScalarText(v) + "\n";
   }
