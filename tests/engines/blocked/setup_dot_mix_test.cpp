@@ -95,7 +95,7 @@ TEST(DotMix, TablesOfOtherSizesAreRefused) {
   EXPECT_EQ(Mix(DotSplitTable(8, 0, sample, 511), false).result, RC_BAD_RESOURCE);
   EXPECT_EQ(Mix(DotSplitTable(8, 0, sample, 256), false).result, RC_BAD_RESOURCE);
   std::vector<uint8_t> shortTable = DotSplitTable(16, 4, sample);
-  shortTable.resize(shortTable.size() - 1);
+  shortTable.pop_back();
   EXPECT_EQ(Mix(shortTable, false).result, RC_BAD_RESOURCE);
   EXPECT_EQ(Mix(std::vector<uint8_t>(20, 0), false).result, RC_BAD_RESOURCE);
 }

@@ -173,7 +173,7 @@ TEST_F(Mode11StepFailureTest, ListWithoutTerminator) {
 }
 
 TEST_F(Mode11StepFailureTest, MatrixShorterThanItsHeaderSays) {
-  matrix.resize(matrix.size() - 1);
+  matrix.pop_back();
   Expect({"short matrix", 3, RC_BAD_RESOURCE, -1});
 }
 
