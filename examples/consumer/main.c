@@ -1,8 +1,7 @@
 /* Calls the installed library; exits 0 when it answers as documented. */
+#include <T_pzn73q.h>
 #include <stdio.h>
 #include <string.h>
-
-#include <T_pzn73q.h>
 
 int main(void) {
   CmLut lut;

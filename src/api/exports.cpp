@@ -94,8 +94,8 @@ T_PZN73Q_API int32_t T_PZN73Q_CALL Halftone(HalftoneInstance* instance,
                                             const uint8_t* const* inputRows,
                                             uint8_t* const* outputRows, int32_t planeStride,
                                             int32_t bitOffset, int32_t count, int32_t start,
-                                            int32_t rowCount, int32_t rowNumber,
-                                            int32_t spareArg, int32_t reservedArg) {
+                                            int32_t rowCount, int32_t rowNumber, int32_t spareArg,
+                                            int32_t reservedArg) {
   if (instance == nullptr) return RC_BAD_ARG1;
   if (inputRows == nullptr) return RC_BAD_ARG2;
   if (outputRows == nullptr) return RC_BAD_ARG3;

@@ -36,6 +36,8 @@ constexpr int32_t TruncDiv(int32_t a, int32_t b) {
   return a / b;
 }
 
-constexpr int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
+constexpr int32_t Clamp(int32_t v, int32_t lo, int32_t hi) {
+  return v < lo ? lo : (v > hi ? hi : v);
+}
 
 }  // namespace pzn

@@ -80,7 +80,8 @@ int main(void) {
     SetDutyFn viaName = (SetDutyFn)(void*)GetProcAddress(dll, "SetCMYKDuty");
     memset(&lut, 0, sizeof lut);
     if (viaAlias != NULL && viaName != NULL) {
-      check(viaAlias(&lut, 0.5f, -1.0f, 0.0f, 2.0f) == RC_OK, "SetCMYKDuty via alias returns RC_OK");
+      check(viaAlias(&lut, 0.5f, -1.0f, 0.0f, 2.0f) == RC_OK,
+            "SetCMYKDuty via alias returns RC_OK");
       check(lut.dutyC == 0.5f && lut.dutyM == -1.0f && lut.dutyY == 0.0f && lut.dutyK == 2.0f,
             "SetCMYKDuty via alias stores the factors");
       check(viaName(&lut, 1.0f, 1.0f, 1.0f, 1.0f) == RC_OK && lut.dutyK == 1.0f,
