@@ -100,7 +100,9 @@ TEST_F(DocumentInput, PdfPagesAreRenderedOnePixelPerDot) {
   const nlohmann::json red = ReadJson(Path("out") / "page-0002" / "job.json");
   for (const auto& plane : red["planes"]) {
     SCOPED_TRACE(plane["ink"]);
-    if (plane["ink"] == "cyan") EXPECT_EQ(Dots(plane), 0);
+    if (plane["ink"] == "cyan") {
+      EXPECT_EQ(Dots(plane), 0);
+    }
     if (plane["ink"] == "magenta") {
       EXPECT_GT(Dots(plane), 360 * 180 * 9 / 10);
       EXPECT_LE(Dots(plane), 360 * 180);
