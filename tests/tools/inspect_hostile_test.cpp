@@ -50,7 +50,7 @@ TEST_F(HostileInspect, TextThatIsNotUtf8IsShownEscaped) {
     const ToolResult json = Run({"inspect", file.string(), "--json"});
     EXPECT_EQ(json.exitCode, 0) << json.err;
     EXPECT_EQ(json.err, "");
-    EXPECT_NO_THROW(static_cast<void>(nlohmann::json::parse(json.out))) << json.out.substr(0, 200);
+    EXPECT_TRUE(nlohmann::json::accept(json.out)) << json.out.substr(0, 200);
     EXPECT_NE(json.out.find(c.shown), std::string::npos) << json.out.substr(0, 2000);
     const ToolResult text = Run({"inspect", file.string()});
     EXPECT_EQ(text.exitCode, 0) << text.err;

@@ -270,7 +270,9 @@ TEST_F(CommandLine, ManualCoversEveryCommandAndOption) {
         ++checked;
       }
     }
-    if (command == "print") EXPECT_GE(checked, 15);
+    if (command == "print") {
+      EXPECT_GE(checked, 15);
+    }
   }
   EXPECT_NE(manual.find("--version"), std::string::npos);
 }
