@@ -358,6 +358,47 @@ TEST_F(ImageInput, JpegCodedYCbCrTiffReadsAsRgb) {
   }
 }
 
+TEST_F(ImageInput, BilevelTiffUnpacksItsBits) {
+  // Ten pixels a row, the bits from the most significant one; with white
+  // as zero a set bit is black, with black as zero it is white.
+  const std::vector<uint8_t> rows[2] = {{0xA0, 0x40}, {0x01, 0xFF}};
+  struct Case {
+    uint16_t photometric;
+    uint16_t compression;
+    std::vector<uint8_t> expected;
+  };
+  const std::vector<uint8_t> setIsBlack = {0,   255, 0,   255, 255, 255, 255, 255, 255, 0,
+                                           255, 255, 255, 255, 255, 255, 255, 0,   0,   0};
+  std::vector<uint8_t> setIsWhite;
+  for (uint8_t v : setIsBlack) setIsWhite.push_back(static_cast<uint8_t>(255 - v));
+  const Case cases[] = {
+      {PHOTOMETRIC_MINISWHITE, COMPRESSION_NONE, setIsBlack},
+      {PHOTOMETRIC_MINISWHITE, COMPRESSION_CCITTFAX4, setIsBlack},
+      {PHOTOMETRIC_MINISBLACK, COMPRESSION_PACKBITS, setIsWhite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.compression);
+    const std::string path = Path("bilevel.tif").string();
+    TIFF* tiff = TIFFOpen(path.c_str(), "w");
+    ASSERT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, 10u);
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, 2u);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 1);
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 1);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, c.photometric);
+    TIFFSetField(tiff, TIFFTAG_COMPRESSION, c.compression);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 2u);
+    for (uint32_t y = 0; y < 2; ++y) {
+      std::vector<uint8_t> row = rows[y];
+      ASSERT_GE(TIFFWriteScanline(tiff, row.data(), y, 0), 0);
+    }
+    TIFFClose(tiff);
+    ImageInfo info;
+    EXPECT_EQ(ReadAllRows(path, &info), c.expected);
+    EXPECT_EQ(info.space, ColourSpace::kGray);
+  }
+}
+
 TEST_F(ImageInput, SixteenBitSamplesRoundToTheNearestEightBitValue) {
   // 257 x 100.5 = 25828.5 is where 100 turns into 101.
   const std::vector<std::pair<uint16_t, uint8_t>> samples = {

@@ -74,9 +74,9 @@ class TiffSource final : public ImageSource {
     if (TIFFGetField(tiff, TIFFTAG_PHOTOMETRIC, &photometric_) == 0) {
       throw ImageError(path_ + ": TIFF without a photometric interpretation");
     }
-    if (bits_ != 8 && bits_ != 16) {
+    if (bits_ != 8 && bits_ != 16 && !(bits_ == 1 && samples == 1)) {
       throw ImageError(path_ + ": TIFF with " + std::to_string(bits_) +
-                       " bits per sample; 8 and 16 are supported");
+                       " bits per sample; 8 and 16 are supported, and 1 for gray");
     }
     if (planar != PLANARCONFIG_CONTIG) throw ImageError(path_ + ": planar TIFF is not supported");
     // JPEG-compressed YCbCr is decoded to RGB by libtiff.
@@ -105,9 +105,12 @@ class TiffSource final : public ImageSource {
       throw ImageError(path_ + ": TIFF has too few samples per pixel");
     }
     samples_ = samples;
-    const uint64_t lineBytes = uint64_t{width} * samples * (bits_ / 8);
+    const uint64_t lineBytes = (uint64_t{width} * samples * bits_ + 7) / 8;
     if (const uint64_t expansion = MaxExpansion(compression); expansion != 0) {
       CheckAgainstFileSize(path_, "TIFF", lineBytes * height, expansion);
+    }
+    if (TIFFIsTiled(tiff) && bits_ == 1) {
+      throw ImageError(path_ + ": tiled one-bit TIFF is not supported");
     }
     if (TIFFIsTiled(tiff)) {
       OpenTiles(width, lineBytes);
@@ -154,7 +157,9 @@ class TiffSource final : public ImageSource {
         for (int c = 0; c < channels; ++c) {
           const size_t sample = static_cast<size_t>(x) * samples_ + c;
           uint8_t value;
-          if (bits_ == 16) {
+          if (bits_ == 1) {
+            value = (line_[sample / 8] & (0x80 >> (sample % 8))) != 0 ? 255 : 0;
+          } else if (bits_ == 16) {
             uint16_t wide;
             std::memcpy(&wide, &line_[sample * 2], 2);
             value = EightBitsOf(wide);
