@@ -92,6 +92,40 @@ TEST_F(QualityCommand, ReportFollowsThePlanes) {
   }
 }
 
+// Any other picture gets the page's figures and pictures, no chart
+// figures; its tone curve runs by gray level, and black rises with it.
+// (A gray image goes to the two-bit single-ink engine.)
+TEST_F(QualityCommand, OtherPicturesGetPageFigures) {
+  image::Image ramp(256, 64, image::ColourSpace::kGray);
+  for (int y = 0; y < ramp.height; ++y) {
+    for (int x = 0; x < ramp.width; ++x) *ramp.At(x, y) = static_cast<uint8_t>(255 - x);
+  }
+  image::WritePng(Path("ramp.png").string(), ramp);
+  const ToolResult r = Run({"quality", Path("ramp.png").string(), "-o", Path("ramp").string()});
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  const nlohmann::json report = ReadJson(Path("ramp") / "report.json");
+  EXPECT_FALSE(report.contains("chart"));
+  EXPECT_FALSE(report.contains("targets"));
+  EXPECT_EQ(report["print"]["engine"], "gray2");
+  EXPECT_LE(report["page"]["delta_e"]["mean"].get<double>(), 3.0);
+  const auto& black = report["tone_curves"]["points"]["black"];
+  ASSERT_GE(black.size(), 10u);
+  EXPECT_LT(black.front()[1].get<double>(), 5.0);
+  EXPECT_GT(black.back()[1].get<double>(), 90.0);
+  // Rising until full coverage, where grays darker than the ink stay.
+  for (size_t i = 1; i < black.size(); ++i) {
+    const double before = black[i - 1][1].get<double>();
+    if (before < 100.0) {
+      EXPECT_GT(black[i][1].get<double>(), before) << i;
+    } else {
+      EXPECT_EQ(black[i][1].get<double>(), 100.0) << i;
+    }
+  }
+  for (const char* picture : {"delta_e_map.png", "tone_curves.png", "total_ink.png"}) {
+    EXPECT_TRUE(fs::exists(Path("ramp") / picture)) << picture;
+  }
+}
+
 // A plane file's dots averaged into preview pixels: codes 3, 2, 1, 0 cover
 // 1, 2/3, 1/3 and nothing.
 TEST_F(QualityCommand, CoverageAveragesDotsIntoPixels) {
