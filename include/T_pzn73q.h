@@ -286,12 +286,14 @@ typedef struct HalftoneParams {
    *  (8, 11). Compared with the index row's bits column from table version
    *  300 on. */
   int32_t outputBits;
-  /** Byte 28: input pixels per dot. n >= 0: each input pixel covers n + 1
+  /** Byte 28: how many dots an input pixel covers. n >= 0: each covers n + 1
    *  dots (modes 3 and 6 accept any n; modes 7 and 8 accept 0, 1, 3 and 7,
    *  other values giving #RC_UNSUPPORTED in their first resource step;
    *  modes 10 and 11 read it as given). -1: two input values per dot, in
    *  modes 7 and 8 and in the three-size engine at a vertical resolution
-   *  twice the horizontal one; it requires `extensionTag` 196808. */
+   *  twice the horizontal one; it requires `extensionTag` 196808 (mode 11
+   *  then reads the row's first pixel for every dot, mode 10 one pixel per
+   *  dot). */
   int32_t pixelRepeat;
   /** Byte 32: read by modes 7 and 8 only. 1: one pixel row serves both rows
    *  of a pair and the second input pointer of a Halftone() call is the
