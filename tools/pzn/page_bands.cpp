@@ -220,8 +220,6 @@ PageResult HalftonePage(HalftoneInstance* instance, int mode, const image::Plane
       const Clock::time_point banding = Clock::now();
       out->firstRow = in->firstRow;
       out->rows = in->rows;
-      // The engines leave blank dots as they find them.
-      std::fill(out->bytes.begin(), out->bytes.end(), 0);
       for (int band = 0; band < in->rows; band += bandRows) {
         const int rows = std::min(bandRows, in->rows - band);
         const uint8_t* inputs[4] = {};
@@ -258,6 +256,9 @@ PageResult HalftonePage(HalftoneInstance* instance, int mode, const image::Plane
     while (filledOutputs.Pop(chunk)) {
       const Clock::time_point writing = Clock::now();
       write(chunk->bytes.data(), chunk->rows);
+      // The engines leave blank dots as they find them: the buffer goes
+      // back blank, cleared here rather than on the halftoning thread.
+      std::fill(chunk->bytes.begin(), chunk->bytes.end(), 0);
       result.times.writeMs += MillisecondsSince(writing);
       if (!freeOutputs.Push(chunk)) break;
     }
