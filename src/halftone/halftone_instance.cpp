@@ -97,6 +97,7 @@ int32_t HalftoneNewImpl(const HalftoneParams* params, const HalftoneLuts* luts, 
   } else {
     record->lutCount = 1;
   }
+  // The band limit and its write-back: see HalftoneInstance.
   record->params.rowWidth = WrapAdd(record->params.rowWidth, 1);
   // The record is zero-filled, so its 36 block slots start clear.
   record->replicate = 1;

@@ -15,13 +15,13 @@ namespace {
 
 constexpr int32_t kAttributeBytes = 1;
 
-int32_t Width(const HalftoneInstance* instance) { return instance->params.rowWidth; }
+int32_t Width(const HalftoneInstance* instance) { return BandLimit(instance); }
 
 bool SharesInputRow(const HalftoneInstance* instance) { return instance->params.planeMode == 1; }
 
 // Input pixels that cover two or four dots leave no odd dot to run.
 bool RunsOddDot(const HalftoneInstance* instance) {
-  const int32_t repeat = instance->params.pixelRepeat;
+  const int32_t repeat = KernelPixelRepeat(instance);
   return repeat != 1 && repeat != 3;
 }
 

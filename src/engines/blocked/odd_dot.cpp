@@ -50,7 +50,7 @@ void MergeOneBit(uint8_t* plane, int32_t position, uint8_t scratch) {
 
 int32_t RunOddDot(HalftoneInstance* instance, BlockKernel kernel, const KernelArgs& rows,
                   int32_t oddDot, int32_t callerRows) {
-  const bool candidatePairs = instance->params.pixelRepeat == -1;
+  const bool candidatePairs = KernelPixelRepeat(instance) == -1;
   const int32_t pixelBytes = candidatePairs ? 8 : 4;
   const int32_t attributeBytes = candidatePairs ? 2 : 1;
   const bool sharedRow = instance->params.planeMode == 1;

@@ -21,7 +21,7 @@ constexpr int kKernelErrorSlots[3] = {kInk0ErrorSlot, kInk1ErrorSlot, kInk3Error
 
 bool InRange(const HalftoneInstance& in, const BandArgs& band) {
   return BitOffsetFits(band.bitOffset, kBandLimits) &&
-         BandSpanFits(band.start, band.count, in.params.rowWidth);
+         BandSpanFits(band.start, band.count, BandLimit(&in));
 }
 
 void ClearErrorDots(const HalftoneInstance& in, int32_t from, int32_t to) {
@@ -34,7 +34,7 @@ void ClearErrorDots(const HalftoneInstance& in, int32_t from, int32_t to) {
 // Error carries on only when this band follows the previous one: cells the
 // previous band did not reach hold error of older rows.
 void KeepErrorRowsConsistent(HalftoneInstance* in, const BandArgs& band) {
-  const int32_t width = in->params.rowWidth;
+  const int32_t width = BandLimit(in);
   const int32_t lastRow = in->lastRow;
   const int32_t lastEnd = in->lastEnd == width ? 0 : in->lastEnd;
   if (band.rowNumber != WrapAdd(lastRow, band.rowCount)) {

@@ -1,6 +1,6 @@
 // The range check of a band, one for every engine: the dots start ..
-// start + count - 1 must lie within the band limit (the instance's
-// params.rowWidth after setup), and the first dot's bit offset within the
+// start + count - 1 must lie within the band limit (BandLimit of the
+// instance), and the first dot's bit offset within the
 // engine's first output byte or word. Each engine names its own limit on
 // the bit offset.
 #pragma once

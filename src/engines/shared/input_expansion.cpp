@@ -26,7 +26,7 @@ int32_t BytesPerPixel(int32_t inputFormat) {
 }
 
 uint32_t InputPixelCount(const HalftoneInstance* instance, int32_t dotCount) {
-  const uint32_t dotsPerPixel = static_cast<uint32_t>(WrapAdd(instance->params.pixelRepeat, 1)) *
+  const uint32_t dotsPerPixel = static_cast<uint32_t>(WrapAdd(KernelPixelRepeat(instance), 1)) *
                                 static_cast<uint32_t>(instance->replicate);
   // pixelRepeat -1 (two values per dot) never comes with replication; no
   // pixel is expanded then rather than dividing by zero.
@@ -59,7 +59,7 @@ const uint8_t* ExpandInputRow(const uint8_t* source, uint8_t* buffer,
   // copies of it, as many as those dots need, rather than left with whatever
   // an earlier band put there.
   const uint32_t dotsPerExpandedPixel =
-      static_cast<uint32_t>(WrapAdd(instance->params.pixelRepeat, 1));
+      static_cast<uint32_t>(WrapAdd(KernelPixelRepeat(instance), 1));
   if (dotsPerExpandedPixel == 0) return buffer;
   const uint32_t expandedNeeded =
       (static_cast<uint32_t>(dotCount) + dotsPerExpandedPixel - 1) / dotsPerExpandedPixel;

@@ -30,8 +30,17 @@ struct HalftoneEngine;
 
 }  // namespace pzn
 
+// The halftone instance. `params` is the caller's parameter block as
+// HalftoneNew copied it, with two fields rewritten during setup and read
+// under their own names from then on:
+//   rowWidth     one more than the caller's: the band limit, the first dot
+//                a band may not reach (BandLimit);
+//   pixelRepeat  after the replication setups of modes 3, 6 and 7, the
+//                repeat within each replicated copy of a pixel, which is
+//                what the kernels read (KernelPixelRepeat); `replicate`
+//                holds the copies. Other modes keep the caller's value.
 struct HalftoneInstance {
-  HalftoneParams params;  // rowWidth holds the band limit `width`
+  HalftoneParams params;
   int16_t resourceIds[16];
   int32_t lutCount;
   CmLut luts[2];
@@ -75,5 +84,15 @@ struct BandArgs {
   int32_t spareArg;
   int32_t reservedArg;
 };
+
+}  // namespace pzn
+
+namespace pzn {
+
+inline int32_t BandLimit(const HalftoneInstance* instance) { return instance->params.rowWidth; }
+
+inline int32_t KernelPixelRepeat(const HalftoneInstance* instance) {
+  return instance->params.pixelRepeat;
+}
 
 }  // namespace pzn

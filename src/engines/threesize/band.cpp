@@ -35,7 +35,7 @@ RowJob PrepareRowJob(const HalftoneInstance* instance, const BandArgs& band) {
     job.errorRows[plane] =
         SlotData<int32_t>(instance, kFirstErrorRowSlot + plane) + kErrorRowMargin;
   }
-  job.pixelRepeat = instance->params.pixelRepeat;
+  job.pixelRepeat = KernelPixelRepeat(instance);
   job.bitOffset = band.bitOffset;
   job.count = band.count;
   job.start = band.start;
@@ -60,7 +60,7 @@ int32_t ThreeSizeBand(HalftoneInstance* instance, const BandArgs& band) {
   if (band.rowCount <= 0) return RC_OK;
   // Every row has the same extent, so one check before the first row
   // stands for each row's.
-  if (!BandSpanFits(band.start, band.count, instance->params.rowWidth)) return RC_OUT_OF_RANGE;
+  if (!BandSpanFits(band.start, band.count, BandLimit(instance))) return RC_OUT_OF_RANGE;
   if (band.inputRows == nullptr) return RC_BAD_ARG2;
   if (band.outputRows == nullptr) return RC_BAD_ARG3;
 

@@ -30,7 +30,7 @@ void KeepErrorContinuity(HalftoneInstance* instance, int32_t rowNumber, int32_t 
   const uint32_t lastRow = static_cast<uint32_t>(instance->lastRow);
   const uint32_t lastEnd = static_cast<uint32_t>(instance->lastEnd);
   const uint32_t first = static_cast<uint32_t>(start);
-  const uint32_t width = static_cast<uint32_t>(std::max(instance->params.rowWidth, 0));
+  const uint32_t width = static_cast<uint32_t>(std::max(BandLimit(instance), 0));
   if (row == lastRow) {
     ClearDots(instance, lastEnd + 1, first, width);
   } else if (row == lastRow + 2) {

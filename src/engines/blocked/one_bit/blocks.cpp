@@ -66,7 +66,7 @@ void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
                      ChannelState channels[kOneBitPlanes], OneBitPlaneWords& words) {
   const int16_t* thresholds = BlockThresholds(instance);
   PixelSource source =
-      OneBitPixelSource(args, instance->params.pixelRepeat, instance->params.planeMode == 1);
+      OneBitPixelSource(args, KernelPixelRepeat(instance), instance->params.planeMode == 1);
   OneBitLevelLookup lookup(instance);
 
   ThreadRandom random;

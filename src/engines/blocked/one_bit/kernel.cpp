@@ -18,14 +18,14 @@ int32_t CheckOneBitBand(const HalftoneInstance* instance, const KernelArgs& args
     return RC_BAD_ARG2;
   }
   if (args.outputRows[0] == nullptr || args.outputRows[1] == nullptr) return RC_BAD_ARG3;
-  if (!BandSpanFits(args.start, args.count, instance->params.rowWidth) ||
+  if (!BandSpanFits(args.start, args.count, BandLimit(instance)) ||
       !BitOffsetFits(args.bitOffset, kOneBitBandLimits)) {
     return RC_OUT_OF_RANGE;
   }
   if (instance->params.outputBits != 1) return RC_BAD_BIT_DEPTH;
   if (args.rowCount != 2) return RC_BAD_ROW_COUNT;
   // Blocks are two dots wide; the band frame hands over even counts only.
-  if ((args.count & 1) != 0 || !blocked::IsFetchablePixelRepeat(instance->params.pixelRepeat)) {
+  if ((args.count & 1) != 0 || !blocked::IsFetchablePixelRepeat(KernelPixelRepeat(instance))) {
     return RC_UNSUPPORTED;
   }
   return RC_OK;
@@ -35,7 +35,7 @@ void UpkeepOneBitErrorRows(HalftoneInstance* instance, const KernelArgs& args) {
   int32_t* rows[blocked::kOneBitPlanes];
   for (int r = 0; r < blocked::kOneBitPlanes; ++r) rows[r] = blocked::ErrorRow(instance, r);
   blocked::BandHistory history{instance->lastRow, instance->lastEnd};
-  blocked::UpkeepErrorRows(rows, blocked::kOneBitPlanes, instance->params.rowWidth, history,
+  blocked::UpkeepErrorRows(rows, blocked::kOneBitPlanes, BandLimit(instance), history,
                            args.rowNumber, args.start, args.count);
   instance->lastRow = history.lastRow;
   instance->lastEnd = history.lastEnd;

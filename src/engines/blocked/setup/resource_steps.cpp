@@ -37,7 +37,7 @@ int32_t TakeResourceList(HalftoneInstance* instance, const ResourceView& resourc
   result = ReadResourceIdList(instance->resourceIds, resource);
   if (result != RC_OK) return result;
   *nextResource = instance->resourceIds[0];
-  result = AllocErrorRows(instance, kErrorRowFirstSlot, kErrorRowCount, instance->params.rowWidth);
+  result = AllocErrorRows(instance, kErrorRowFirstSlot, kErrorRowCount, BandLimit(instance));
   if (result != RC_OK) return result;
   result = SetUpReplication(instance);
   if (result != RC_OK) return result;

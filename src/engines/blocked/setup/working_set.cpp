@@ -20,7 +20,7 @@ bool BlockBytes(int64_t length, int32_t* size) {
 
 bool RowBytes(int64_t length, int32_t* size) { return BlockBytes((length + 3) / 4 * 4, size); }
 
-int64_t Width(const HalftoneInstance* instance) { return instance->params.rowWidth; }
+int64_t Width(const HalftoneInstance* instance) { return BandLimit(instance); }
 
 // A dot of a pixelRepeat -1 row carries two pixels (or attribute bytes).
 int64_t EntriesPerRow(const HalftoneInstance* instance) {
@@ -37,7 +37,7 @@ int32_t AllocFillerRows(HalftoneInstance* instance) {
     return RC_BAD_ARG1;
   }
   int32_t result = AllocAttributeRow(instance, kAttrFillSlot, &instance->attrFillRow,
-                                     instance->params.rowWidth, instance->params.pixelRepeat);
+                                     BandLimit(instance), instance->params.pixelRepeat);
   if (result != RC_OK) return result;
 
   // Every byte of a filler pixel is 255, the fourth as well, so that a filler

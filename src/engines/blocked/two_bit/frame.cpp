@@ -19,14 +19,14 @@ int32_t CheckTwoBitBand(const HalftoneInstance* instance, const KernelArgs& args
     return RC_BAD_ARG2;
   }
   if (args.outputRows[0] == nullptr || args.outputRows[1] == nullptr) return RC_BAD_ARG3;
-  if (!BandSpanFits(args.start, args.count, instance->params.rowWidth) ||
+  if (!BandSpanFits(args.start, args.count, BandLimit(instance)) ||
       !BitOffsetFits(args.bitOffset, kTwoBitBandLimits)) {
     return RC_OUT_OF_RANGE;
   }
   if (instance->params.outputBits != kTwoBitOutput) return RC_BAD_BIT_DEPTH;
   if (args.rowCount != 2) return RC_BAD_ROW_COUNT;
   // Blocks are two dots wide; the band frame hands over even counts only.
-  if ((args.count & 1) != 0 || !IsFetchablePixelRepeat(instance->params.pixelRepeat)) {
+  if ((args.count & 1) != 0 || !IsFetchablePixelRepeat(KernelPixelRepeat(instance))) {
     return RC_UNSUPPORTED;
   }
   return RC_OK;
@@ -37,7 +37,7 @@ void StartTwoBitBand(HalftoneInstance* instance, const KernelArgs& args, int32_t
   int32_t* rows[kChannels];
   for (int r = 0; r < kChannels; ++r) rows[r] = ErrorRow(instance, r);
   BandHistory history{instance->lastRow, instance->lastEnd};
-  UpkeepErrorRows(rows, kChannels, instance->params.rowWidth, history, args.rowNumber, args.start,
+  UpkeepErrorRows(rows, kChannels, BandLimit(instance), history, args.rowNumber, args.start,
                   args.count);
   instance->lastRow = history.lastRow;
   instance->lastEnd = history.lastEnd;
@@ -48,12 +48,12 @@ void StartTwoBitBand(HalftoneInstance* instance, const KernelArgs& args, int32_t
   if (SharesOneInputRow(instance)) {
     band.source = PixelSource{{args.inputRows[0], args.inputRows[0]},
                               {args.inputRows[1], args.inputRows[1]},
-                              instance->params.pixelRepeat,
+                              KernelPixelRepeat(instance),
                               0};
   } else {
     band.source = PixelSource{{args.inputRows[0], args.inputRows[1]},
                               {args.inputRows[2], args.inputRows[3]},
-                              instance->params.pixelRepeat,
+                              KernelPixelRepeat(instance),
                               0};
   }
   band.grids[0] = DenseLut(instance, 0);

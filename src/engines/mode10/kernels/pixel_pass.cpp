@@ -46,7 +46,7 @@ PixelPass::PixelPass(const HalftoneInstance& in, const uint8_t* pixels, const ui
       matrixRow_(matrixRow),
       columnMask_(static_cast<uint32_t>(in.matrixWidth) - 1),
       ditherShift_(SignificantBits((static_cast<uint32_t>(in.matrixCells) + 1) / 512)),
-      pixelRepeat_(in.params.pixelRepeat),
+      pixelRepeat_(KernelPixelRepeat(&in)),
       coverage_(*Coverage(in)),
       lookup_(in) {}
 

@@ -23,8 +23,7 @@ int32_t CheckRow(const HalftoneInstance* instance, const uint8_t* inputRow,
                  const uint8_t* outputRow, int32_t bitOffset, int32_t count, int32_t start,
                  int32_t reservedArg) {
   if (reservedArg != 0) return RC_RESERVED_ARG;
-  if (!BitOffsetFits(bitOffset, kBandLimits) ||
-      !BandSpanFits(start, count, instance->params.rowWidth)) {
+  if (!BitOffsetFits(bitOffset, kBandLimits) || !BandSpanFits(start, count, BandLimit(instance))) {
     return RC_OUT_OF_RANGE;
   }
   if (inputRow == nullptr) return RC_BAD_ARG2;
@@ -52,7 +51,7 @@ int32_t RunRow(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* out
   row.matrixColumnMask = matrixWidth - 1;
   row.limits = instance->spreadLimits;
   row.errorRow = SlotAs<int32_t>(instance, onebit::kErrorRowSlot);
-  row.pixelRepeat = instance->params.pixelRepeat;
+  row.pixelRepeat = KernelPixelRepeat(instance);
   row.input = inputRow;
   row.output = outputRow;
   row.bitOffset = bitOffset;

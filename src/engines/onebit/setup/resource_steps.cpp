@@ -34,7 +34,7 @@ int32_t ReadIdList(HalftoneInstance* instance, const ResourceView& resource,
   const int32_t result = ReadResourceIdList(instance->resourceIds, resource);
   if (result != RC_OK) return result;
   *nextResource = instance->resourceIds[0];
-  return AllocErrorRows(instance, onebit::kErrorRowSlot, 1, instance->params.rowWidth);
+  return AllocErrorRows(instance, onebit::kErrorRowSlot, 1, BandLimit(instance));
 }
 
 int32_t BuildLevels(HalftoneInstance* instance, int32_t* nextResource) {

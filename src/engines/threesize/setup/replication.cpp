@@ -24,7 +24,7 @@ int32_t SetUpReplication(HalftoneInstance* instance) {
   // The error rows, allocated first, already hold width to a size whose
   // multiples by a pixel size stay in range.
   return AllocBlock(instance, kReplicationSlot,
-                    BytesPerPixel(instance->params.inputFormat) * instance->params.rowWidth, false);
+                    BytesPerPixel(instance->params.inputFormat) * BandLimit(instance), false);
 }
 
 }  // namespace pzn::threesize

@@ -43,7 +43,7 @@ int32_t ReadIdList(HalftoneInstance* instance, const ResourceView& data, int32_t
   int32_t rc = ReadResourceIdList(instance->resourceIds, data);
   if (rc != RC_OK) return rc;
   *nextResource = instance->resourceIds[0];
-  rc = AllocErrorRows(instance, kFirstErrorRowSlot, kErrorRowCount, instance->params.rowWidth);
+  rc = AllocErrorRows(instance, kFirstErrorRowSlot, kErrorRowCount, BandLimit(instance));
   if (rc != RC_OK) return rc;
   return SetUpReplication(instance);
 }
