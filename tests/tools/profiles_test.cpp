@@ -90,7 +90,9 @@ TEST_F(ProfilesCommand, DamagedIndexTableIsReported) {
   const std::vector<Case> cases = {
       {"cut to 10 bytes", original.substr(0, 10), "photo 720x720 GlossyPhoto Vivid"},
       {"cut in half", original.substr(0, original.size() / 2), "photo 720x720 GlossyPhoto Vivid"},
-      {"last line cut", original.substr(0, original.size() - 3), "photo 720x720 GlossyPhoto Vivid"},
+      // The text ends inside the default name's line: "Gra" is no name of the list.
+      {"default name cut", original.substr(0, original.size() - 6),
+       "gray2 720x720 PlainPaper Gray"},
       {"one row left out", withoutRow, "photo 720x720 FineArt Natural"},
   };
   for (const Case& c : cases) {
