@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 
 #include "image/reader_support.h"
 
@@ -51,8 +52,12 @@ class TiffSource final : public ImageSource {
   explicit TiffSource(const std::string& path) : path_(path) {}
 
   void Open() {
-    TIFFSetErrorHandler(KeepMessage);
-    TIFFSetWarningHandler(IgnoreWarning);
+    // The handlers are process-wide: set once, not by every thread.
+    static std::once_flag handlersSet;
+    std::call_once(handlersSet, [] {
+      TIFFSetErrorHandler(KeepMessage);
+      TIFFSetWarningHandler(IgnoreWarning);
+    });
     lastTiffMessage.clear();
     tiff_.reset(TIFFOpen(path_.c_str(), "r"));
     if (!tiff_) throw ImageError(path_ + ": " + lastTiffMessage);
