@@ -414,13 +414,15 @@ typedef struct CmLut {
   MemHandle curveSetHandle;
   /** The table's CurveSet, or null when the table has none. */
   CurveSet* curveSet;
-  /** Cyan duty factor; 1.0 at creation, set by SetCMYKDuty(). */
+  /** Cyan duty factor; 1.0 at creation, set by SetCMYKDuty(). Modes 7 and
+   *  8 scale the cyan input axis by it when they resample the grid. */
   float dutyC;
-  /** Magenta duty factor; 1.0 at creation, set by SetCMYKDuty(). */
+  /** Magenta duty factor, as `dutyC` for the magenta axis. */
   float dutyM;
-  /** Yellow duty factor; 1.0 at creation, set by SetCMYKDuty(). */
+  /** Yellow duty factor, as `dutyC` for the yellow axis. */
   float dutyY;
-  /** Black duty factor; 1.0 at creation, set by SetCMYKDuty(). */
+  /** Black duty factor, as `dutyC` for the black axis; modes 3, 6 and 11
+   *  also scale their black levels by it (held to 0 to 255). */
   float dutyK;
   /** Padding to the record's size; zero. */
   uint8_t reservedTail[20];
@@ -559,7 +561,9 @@ T_PZN73Q_API CmLut* T_PZN73Q_CALL CmGetLut(CmInstance* instance);
  *
  * Nothing is checked or recomputed: the values are stored as given, 0 and
  * negative ones included. They reach the halftone instances created from
- * the record afterwards, since HalftoneNew() copies it. Must not run while
+ * the record afterwards, since HalftoneNew() copies it; modes 7 and 8 then
+ * refuse a negative factor, or one that takes a level beyond their range,
+ * with #RC_BAD_ARG1 in their resampling step. Mode 10 does not read them. Must not run while
  * HalftoneNew() copies the same record on another thread.
  *
  * @param lut a CmLut from CmGetLut() (not the CmInstance).
