@@ -9,12 +9,12 @@ namespace pzn {
 namespace {
 
 constexpr HalftoneEngine kEngines[] = {
-    {kModeThreeSizeSelected, ThreeSizeResourceStep, ThreeSizeBand},
-    {kModeThreeSize, ThreeSizeResourceStep, ThreeSizeBand},
-    {kModeTwoBitBlocks, Mode7ResourceStep, BlockedBand},
-    {kModeOneBitBlocks, Mode8ResourceStep, BlockedBand},
-    {kModeFourInk, Mode10ResourceStep, Mode10Band},
-    {kModeOneBit, Mode11ResourceStep, Mode11Band},
+    {kModeThreeSizeSelected, ThreeSizeResourceStep, ThreeSizeCompleteSequence, ThreeSizeBand},
+    {kModeThreeSize, ThreeSizeResourceStep, ThreeSizeCompleteSequence, ThreeSizeBand},
+    {kModeTwoBitBlocks, Mode7ResourceStep, BlockedCompleteSequence, BlockedBand},
+    {kModeOneBitBlocks, Mode8ResourceStep, BlockedCompleteSequence, BlockedBand},
+    {kModeFourInk, Mode10ResourceStep, nullptr, Mode10Band},
+    {kModeOneBit, Mode11ResourceStep, nullptr, Mode11Band},
 };
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The engines behind the halftone modes, one row per mode: the resource
-// step and band entry of the engine that serves it. HalftoneNew looks the
+// step, sequence completion and band entry of the engine that serves it. HalftoneNew looks the
 // row up once and keeps it in the instance; HalftoneSetResource and
 // Halftone call through it.
 #pragma once
@@ -15,6 +15,9 @@ struct HalftoneEngine {
   int32_t mode;
   int32_t (*resourceStep)(HalftoneInstance* instance, const ResourceView& resource,
                           int32_t* nextResource);
+  // Run once when the last step has succeeded (choosing the band kernel);
+  // null for engines with nothing to do then.
+  void (*completeSequence)(HalftoneInstance* instance);
   int32_t (*band)(HalftoneInstance* instance, const BandArgs& band);
 };
 

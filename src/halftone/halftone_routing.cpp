@@ -19,6 +19,7 @@ int32_t HalftoneSetResourceImpl(HalftoneInstance* instance, const ResourceView& 
     instance->sequenceFailed = 1;
   } else if (*nextResource == kNoFurtherResource) {
     instance->sequenceComplete = 1;
+    if (instance->engine->completeSequence != nullptr) instance->engine->completeSequence(instance);
   }
   return result;
 }

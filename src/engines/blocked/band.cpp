@@ -153,10 +153,14 @@ int32_t RunBand(HalftoneInstance* instance, const BandArgs& band, BlockKernel ke
 
 namespace pzn {
 
+void BlockedCompleteSequence(HalftoneInstance* instance) {
+  instance->bandKernel = reinterpret_cast<void (*)()>(blocked::ChooseKernel(instance));
+}
+
 int32_t BlockedBand(HalftoneInstance* instance, const BandArgs& band) {
   const int32_t result = blocked::CheckBand(instance, band);
   if (result != RC_OK) return result;
-  const BlockKernel kernel = blocked::ChooseKernel(instance);
+  const auto kernel = reinterpret_cast<BlockKernel>(instance->bandKernel);
   if (kernel == nullptr) return RC_UNSUPPORTED;
   return blocked::RunBand(instance, band, kernel);
 }

@@ -12,6 +12,8 @@ int32_t Mode7ResourceStep(HalftoneInstance* instance, const ResourceView& resour
                           int32_t* nextResource);
 int32_t Mode8ResourceStep(HalftoneInstance* instance, const ResourceView& resource,
                           int32_t* nextResource);
+// Chooses the block kernel for the instance's mode and resolution.
+void BlockedCompleteSequence(HalftoneInstance* instance);
 int32_t BlockedBand(HalftoneInstance* instance, const BandArgs& band);
 
 }  // namespace pzn

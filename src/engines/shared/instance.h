@@ -59,6 +59,10 @@ struct HalftoneInstance {
   int32_t mode;
   // The engine of the mode, set by HalftoneNew; the routing calls through it.
   const pzn::HalftoneEngine* engine;
+  // The band kernel the engine chose once, when the sequence completed, for
+  // the instance's resolution; stored untyped, read back by the engine in
+  // its own kernel type. Null until then, and for engines that choose none.
+  void (*bandKernel)();
   uint8_t* attrFillRow;
   uint8_t* pixelFillRow;
   uint8_t* scratchOutRow;

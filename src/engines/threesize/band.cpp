@@ -53,6 +53,11 @@ const uint8_t* InputForKernel(const HalftoneInstance* instance, const uint8_t* s
 
 }  // namespace
 
+void ThreeSizeCompleteSequence(HalftoneInstance* instance) {
+  instance->bandKernel =
+      reinterpret_cast<void (*)()>(ChooseRowKernel(instance->params.hRes, instance->params.vRes));
+}
+
 int32_t ThreeSizeBand(HalftoneInstance* instance, const BandArgs& band) {
   if (!BitOffsetFits(band.bitOffset, kBandLimits)) return RC_OUT_OF_RANGE;
   KeepErrorContinuity(instance, band.rowNumber, band.start, band.count);
@@ -64,7 +69,8 @@ int32_t ThreeSizeBand(HalftoneInstance* instance, const BandArgs& band) {
   if (band.inputRows == nullptr) return RC_BAD_ARG2;
   if (band.outputRows == nullptr) return RC_BAD_ARG3;
 
-  const RowKernel kernel = ChooseRowKernel(instance->params.hRes, instance->params.vRes);
+  const auto kernel = reinterpret_cast<RowKernel>(instance->bandKernel);
+  if (kernel == nullptr) return RC_UNSUPPORTED;
   RowJob job = PrepareRowJob(instance, band);
   for (int32_t row = 0; row < band.rowCount; ++row) {
     if (band.inputRows[row] == nullptr) return RC_BAD_ARG2;

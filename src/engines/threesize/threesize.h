@@ -10,6 +10,8 @@ namespace pzn {
 
 int32_t ThreeSizeResourceStep(HalftoneInstance* instance, const ResourceView& resource,
                               int32_t* nextResource);
+// Chooses the row kernel for the instance's resolution.
+void ThreeSizeCompleteSequence(HalftoneInstance* instance);
 int32_t ThreeSizeBand(HalftoneInstance* instance, const BandArgs& band);
 
 }  // namespace pzn

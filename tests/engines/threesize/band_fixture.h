@@ -10,6 +10,7 @@
 #include "engines/threesize/kernels/error_plane.h"
 #include "engines/threesize/setup/dot_shares.h"
 #include "engines/threesize/setup/tables.h"
+#include "engines/threesize/threesize.h"
 
 namespace pzn::threesize::testing {
 
@@ -74,6 +75,7 @@ class HandBuiltInstance {
     View(kJitterSlot, jitter_);
     View(kMatrixSlot, matrix_);
     View(kReplicationSlot, replication_);
+    ThreeSizeCompleteSequence(&instance_);
   }
   template <class T>
   void View(int slot, std::vector<T>& data) {
