@@ -19,8 +19,8 @@ BandArgs Band(const uint8_t* const* inputs, uint8_t* const* outputs, int32_t cou
 }
 
 TEST(Mode11BandTest, ResolutionPicksTheKernel) {
-  // A blank dot keeps 8e in its own cell in the square kernel (S2), 4e in
-  // the wide one (W1 or W2).
+  // A blank dot keeps 8e in its own cell in the square kernel (the no-dot
+  // spread), 4e in the wide one (either no-dot spread).
   const struct {
     int32_t hRes;
     int32_t vRes;

@@ -31,7 +31,7 @@ int32_t RunRow(HandInstance& h, const RowCall& call, std::vector<uint8_t>& outpu
                 call.start, call.rowNumber, call.reservedArg);
 }
 
-TEST(Mode11RowTest, DotErrorIsSumMinusRampAndSpreadsByS1) {
+TEST(Mode11RowTest, DotErrorIsSumMinusRampAndSpreadsAsDark) {
   HandInstance h(720, 720, kWidth);
   h.SetLimits(0, 0, 0, 0);
   h.thresholds[100] = 50;
@@ -48,7 +48,7 @@ TEST(Mode11RowTest, DotErrorIsSumMinusRampAndSpreadsByS1) {
   EXPECT_EQ(h.Cell(2), 0);
 }
 
-TEST(Mode11RowTest, NoDotCarriesTheWholeSumByS2) {
+TEST(Mode11RowTest, NoDotCarriesTheWholeSumByTheNoDotSpread) {
   HandInstance h(720, 720, kWidth);
   h.SetLimits(255, 20, 5, 2);
   h.thresholds.fill(kNeverDot);
@@ -77,7 +77,7 @@ TEST(Mode11RowTest, ZeroLevelDropsTheErrorAndTheCarry) {
   h.Cell(3) = 5000;
   std::vector<uint8_t> output = {0x5F};
   ASSERT_EQ(RunRow(h, {{200, 0, 200}, 3, 2}, output), RC_OK);
-  // Dot 2: e = -55, S1 sends 4e = -220 to dot 4 and would carry 4e more.
+  // Dot 2: e = -55, the dark spread sends 4e = -220 to dot 4 and would carry 4e more.
   // Dot 3 clears its cell and the carry; dot 4: s = 200 + (-220 >> 5) =
   // 193, e = -62, own cell 8e with no carry, 4e back to dots 3 and 2.
   EXPECT_EQ(h.Cell(2), 8 * -55 + 4 * -62);
@@ -330,7 +330,7 @@ TEST(Mode11RowTest, BandReachingTheLimitExactlyIsAccepted) {
   EXPECT_EQ(output[0], 0xF0);
 }
 
-TEST(Mode11RowTest, WideKernelSpreadsBlanksByW1AndW2) {
+TEST(Mode11RowTest, WideKernelSpreadsBlanksByTheNoDotSpreads) {
   HandInstance h(720, 360, kWidth);
   h.SetLimits(40, 5, 2, 50);
   h.thresholds.fill(kNeverDot);
@@ -347,14 +347,14 @@ TEST(Mode11RowTest, WideKernelSpreadsBlanksByW1AndW2) {
   EXPECT_EQ(h.Cell(5), 2 * 50);
 }
 
-TEST(Mode11RowTest, WideKernelCarriesOnlyInW5) {
+TEST(Mode11RowTest, WideKernelCarriesOnlyInTheLightSpread) {
   HandInstance h(720, 360, kWidth);
   h.SetLimits(40, 5, 2, 0);
   h.thresholds.fill(-30);  // every level prints, whatever the matrix cell
   h.ramp.fill(0);
   std::vector<uint8_t> output = {0, 0};
-  // Dot 10 (u = 3, W5, e = 3) carries 3 >> 1 = 1 into dot 11's next-row
-  // cell. Dot 11 (u = 41, W3, e = 41 + (3 >> 5)) keeps 2e plus that carry.
+  // Dot 10 (u = 3, light spread, e = 3) carries 3 >> 1 = 1 into dot 11's next-row
+  // cell. Dot 11 (u = 41, dark spread, e = 41 + (3 >> 5)) keeps 2e plus that carry.
   ASSERT_EQ(RunRow(h, {{3, 41}, 2, 10}, output, Mode11RowWide), RC_OK);
   EXPECT_EQ(h.Cell(11), 2 * 41 + 1);
   EXPECT_EQ(h.Cell(10), (3 >> 1) + 2 * 41);

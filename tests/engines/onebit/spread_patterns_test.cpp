@@ -79,69 +79,79 @@ WideClass Wide(int32_t level, bool dot) { return ChooseWideClass(level, dot, kLi
 
 TEST(SpreadPatternTest, SquareClassesMatchTheirTables) {
   const std::vector<ClassCase> cases = {
-      {"S1", Square(38, true, 0), {{1, 1, 16}, {2, 2, 8}}, {{-2, -1, 8}, {0, 0, 16}}, 8, 64},
-      {"S2", Square(37, false, 0), {{1, 1, 16}, {2, 2, 8}}, {{-2, -2, 8}, {-1, 0, 16}}, 0, 64},
-      {"S3 even", Square(21, true, 2), {{1, 2, 8}, {3, 5, 4}}, {{-4, -2, 4}, {-1, 0, 8}}, 8, 64},
-      {"S3 odd",
+      {"dark", Square(38, true, 0), {{1, 1, 16}, {2, 2, 8}}, {{-2, -1, 8}, {0, 0, 16}}, 8, 64},
+      {"no dot", Square(37, false, 0), {{1, 1, 16}, {2, 2, 8}}, {{-2, -2, 8}, {-1, 0, 16}}, 0, 64},
+      {"mid, even cell",
+       Square(21, true, 2),
+       {{1, 2, 8}, {3, 5, 4}},
+       {{-4, -2, 4}, {-1, 0, 8}},
+       8,
+       64},
+      {"mid, odd cell",
        Square(21, true, 3),
        {{1, 2, 8}, {3, 4, 4}},
        {{-4, -2, 4}, {-1, -1, 8}, {0, 0, 12}},
        8,
        64},
-      {"S4",
+      {"light",
        Square(6, true, 0),
        {{1, 3, 6}, {4, 7, 2}},
        {{-7, -6, 2}, {-5, -2, 4}, {-1, 0, 6}},
        6,
        64},
-      {"S5 even",
+      {"pale, even cell",
        Square(2, true, 0),
        {{1, 4, 4}, {5, 9, 2}, {10, 10, 2}},
        {{-10, -5, 2}, {-4, 0, 4}},
        4,
        64},
-      {"S5 odd",
+      {"pale, odd cell",
        Square(3, true, 1),
        {{1, 4, 4}, {5, 9, 2}, {11, 11, 2}},
        {{-10, -5, 2}, {-4, 0, 4}},
        4,
        64},
-      {"S6 even", Square(1, true, 0), {{1, 14, 2}}, {{-15, -15, 2}, {-13, 0, 2}}, 2, 60},
-      {"S6 odd", Square(2, true, 1), {{1, 14, 2}}, {{-14, 0, 2}}, 2, 60},
+      {"palest, even cell", Square(1, true, 0), {{1, 14, 2}}, {{-15, -15, 2}, {-13, 0, 2}}, 2, 60},
+      {"palest, odd cell", Square(2, true, 1), {{1, 14, 2}}, {{-14, 0, 2}}, 2, 60},
   };
   for (const ClassCase& c : cases) ExpectClass(c);
 }
 
 TEST(SpreadPatternTest, WideClassesMatchTheirTables) {
   const std::vector<ClassCase> cases = {
-      {"W1", Wide(3, false), {{1, 1, 32}, {2, 2, 8}, {3, 3, 4}}, {{-3, -1, 4}, {0, 0, 8}}, 0, 64},
-      {"W2", Wide(2, false), {{1, 1, 24}, {2, 4, 4}}, {{-5, -1, 4}, {0, 0, 8}}, 0, 64},
-      {"W3", Wide(38, true), {{1, 5, 4}, {6, 10, 2}}, {{-10, -6, 2}, {-5, 0, 4}}, 0, 64},
-      {"W4", Wide(21, true), {{1, 5, 4}, {6, 12, 2}}, {{-12, -2, 2}, {-1, 0, 4}}, 0, 64},
-      {"W5",
+      {"no dot",
+       Wide(3, false),
+       {{1, 1, 32}, {2, 2, 8}, {3, 3, 4}},
+       {{-3, -1, 4}, {0, 0, 8}},
+       0,
+       64},
+      {"no dot, palest", Wide(2, false), {{1, 1, 24}, {2, 4, 4}}, {{-5, -1, 4}, {0, 0, 8}}, 0, 64},
+      {"dark", Wide(38, true), {{1, 5, 4}, {6, 10, 2}}, {{-10, -6, 2}, {-5, 0, 4}}, 0, 64},
+      {"mid", Wide(21, true), {{1, 5, 4}, {6, 12, 2}}, {{-12, -2, 2}, {-1, 0, 4}}, 0, 64},
+      {"light",
        Wide(6, true),
        {{1, 13, 2}, {14, 17, 1}},
        {{-19, -14, 1}, {-13, -1, 2}, {0, 0, 1}},
        1,
        64},
-      {"W6", Wide(5, true), {{1, 6, 2}, {7, 24, 1}}, {{-26, -7, 1}, {-6, 0, 2}}, 0, 64},
+      {"palest", Wide(5, true), {{1, 6, 2}, {7, 24, 1}}, {{-26, -7, 1}, {-6, 0, 2}}, 0, 64},
   };
   for (const ClassCase& c : cases) ExpectClass(c);
 }
 
-TEST(SpreadPatternTest, SquareLevelAboveT1IsS1WithOrWithoutDot) {
+TEST(SpreadPatternTest, SquareDarkLevelSpreadsAlikeWithOrWithoutDot) {
   EXPECT_EQ(Square(38, false, 0), Square(38, true, 1));
   EXPECT_NE(Square(37, false, 0), Square(38, false, 0));
 }
 
-TEST(SpreadPatternTest, SquareS5LimitDependsOnCellParity) {
-  // An even cell takes S5 at u = T4, an odd one only above it.
+TEST(SpreadPatternTest, SquarePaleLimitDependsOnCellParity) {
+  // An even cell spreads as pale at the fourth limit, an odd one only above it.
   EXPECT_EQ(Square(2, true, 0), Square(3, true, 0));
   EXPECT_NE(Square(2, true, 1), Square(3, true, 1));
   EXPECT_EQ(Square(2, true, 1), Square(1, true, 1));
 }
 
-TEST(SpreadPatternTest, S1WithCarryIn) {
+TEST(SpreadPatternTest, DarkSpreadWithCarryIn) {
   std::array<int32_t, 9> cells{};
   int32_t* own = cells.data() + 4;
   const int32_t carry = SpreadAs(Square(38, true, 0), 10, 5, own);

@@ -25,8 +25,8 @@ struct RowContext {
   uint32_t count;
 };
 
-// The row loop with the square kernel's classes (S1 to S6) and with the
-// wide kernel's (W1 to W6).
+// The row loop with the square kernel's spread classes and with the wide
+// kernel's.
 void DiffuseSquareRow(const RowContext& row);
 void DiffuseWideRow(const RowContext& row);
 

@@ -27,54 +27,142 @@ struct SpreadPattern {
   int8_t carry;             // next row, one dot ahead; 0 when none is passed
 };
 
-// Square classes; the variants of S3, S5 and S6 depend on the parity of the
-// matrix cell (even: bit 0 clear).
-inline constexpr SpreadPattern kS1 = {{{1, 1, 8}, {2, 2, 4}}, {{-2, -1, 4}}, 8, 4};
-inline constexpr SpreadPattern kS2 = {{{1, 1, 8}, {2, 2, 4}}, {{-2, -2, 4}, {-1, -1, 8}}, 8, 0};
-inline constexpr SpreadPattern kS3Even = {{{1, 2, 4}, {3, 5, 2}}, {{-4, -2, 2}, {-1, -1, 4}}, 4, 4};
-inline constexpr SpreadPattern kS3Odd = {{{1, 2, 4}, {3, 4, 2}}, {{-4, -2, 2}, {-1, -1, 4}}, 6, 4};
-inline constexpr SpreadPattern kS4 = {
-    {{1, 3, 3}, {4, 7, 1}}, {{-7, -6, 1}, {-5, -2, 2}, {-1, -1, 3}}, 3, 3};
-inline constexpr SpreadPattern kS5Even = {
-    {{1, 4, 2}, {5, 9, 1}, {10, 10, 1}}, {{-10, -5, 1}, {-4, -1, 2}}, 2, 2};
-inline constexpr SpreadPattern kS5Odd = {
-    {{1, 4, 2}, {5, 9, 1}, {11, 11, 1}}, {{-10, -5, 1}, {-4, -1, 2}}, 2, 2};
-// S6 passes on 30/32 of the error; the rest is dropped.
-inline constexpr SpreadPattern kS6Even = {{{1, 14, 1}}, {{-15, -15, 1}, {-13, -1, 1}}, 1, 1};
-inline constexpr SpreadPattern kS6Odd = {{{1, 14, 1}}, {{-14, -1, 1}}, 1, 1};
+// The spreads, one per class. Each picture shows where a weight goes, in
+// 32nds of the error: X is the dot, the cell below it in the next row is
+// its own, and h stands for half the error.
 
-// Wide classes; only W5 passes a carry.
-inline constexpr SpreadPattern kW1 = {{{1, 1, 16}, {2, 2, 4}, {3, 3, 2}}, {{-3, -1, 2}}, 4, 0};
-inline constexpr SpreadPattern kW2 = {{{1, 1, 12}, {2, 4, 2}}, {{-5, -1, 2}}, 4, 0};
-inline constexpr SpreadPattern kW3 = {{{1, 5, 2}, {6, 10, 1}}, {{-10, -6, 1}, {-5, -1, 2}}, 2, 0};
-inline constexpr SpreadPattern kW4 = {{{1, 5, 2}, {6, 12, 1}}, {{-12, -2, 1}, {-1, -1, 2}}, 2, 0};
-inline constexpr SpreadPattern kW5 = {
+// A level above the first limit, with a dot or without: the shortest reach,
+// two dots.
+//   this row   .  .  X  8  4
+//   next row   4  4  8  4  .
+inline constexpr SpreadPattern kSquareDark = {{{1, 1, 8}, {2, 2, 4}}, {{-2, -1, 4}}, 8, 4};
+
+// No dot at a level up to the first limit: two dots, nothing carried.
+//   this row   .  .  X  8  4
+//   next row   4  8  8  .  .
+inline constexpr SpreadPattern kSquareNoDot = {
+    {{1, 1, 8}, {2, 2, 4}}, {{-2, -2, 4}, {-1, -1, 8}}, 8, 0};
+
+// A dot at a level above the second limit, even matrix cell: five dots.
+//   this row   .  .  .  .  X  4  4  2  2  2
+//   next row   2  2  2  4  4  4  .  .  .  .
+inline constexpr SpreadPattern kSquareMidEvenCell = {
+    {{1, 2, 4}, {3, 5, 2}}, {{-4, -2, 2}, {-1, -1, 4}}, 4, 4};
+
+// The same on an odd cell: four dots, more under the dot.
+//   this row   .  .  .  .  X  4  4  2  2
+//   next row   2  2  2  4  6  4  .  .  .
+inline constexpr SpreadPattern kSquareMidOddCell = {
+    {{1, 2, 4}, {3, 4, 2}}, {{-4, -2, 2}, {-1, -1, 4}}, 6, 4};
+
+// A dot at a level above the third limit: seven dots.
+//   this row  3 at +1..+3, 1 at +4..+7
+//   next row  1 at -7..-6, 2 at -5..-2, 3 at -1, 3 under the dot
+//             3 carried to the cell after the dot
+inline constexpr SpreadPattern kSquareLight = {
+    {{1, 3, 3}, {4, 7, 1}}, {{-7, -6, 1}, {-5, -2, 2}, {-1, -1, 3}}, 3, 3};
+
+// A dot at a level from the fourth limit up, even cell: ten dots.
+//   this row  2 at +1..+4, 1 at +5..+9, 1 at +10
+//   next row  1 at -10..-5, 2 at -4..-1, 2 under the dot
+//             2 carried to the cell after the dot
+inline constexpr SpreadPattern kSquarePaleEvenCell = {
+    {{1, 4, 2}, {5, 9, 1}, {10, 10, 1}}, {{-10, -5, 1}, {-4, -1, 2}}, 2, 2};
+
+// A dot at a level above the fourth limit, odd cell: eleven dots.
+//   this row  2 at +1..+4, 1 at +5..+9, 1 at +11
+//   next row  1 at -10..-5, 2 at -4..-1, 2 under the dot
+//             2 carried to the cell after the dot
+inline constexpr SpreadPattern kSquarePaleOddCell = {
+    {{1, 4, 2}, {5, 9, 1}, {11, 11, 1}}, {{-10, -5, 1}, {-4, -1, 2}}, 2, 2};
+
+// A dot at the lowest levels, even cell: fifteen dots, 30/32 of the error
+// passed on, the rest dropped.
+//   this row  1 at +1..+14
+//   next row  1 at -15, 1 at -13..-1, 1 under the dot
+//             1 carried to the cell after the dot
+inline constexpr SpreadPattern kSquarePalestEvenCell = {
+    {{1, 14, 1}}, {{-15, -15, 1}, {-13, -1, 1}}, 1, 1};
+
+// The same on an odd cell: fourteen dots, 30/32 passed on.
+//   this row  1 at +1..+14
+//   next row  1 at -14..-1, 1 under the dot
+//             1 carried to the cell after the dot
+inline constexpr SpreadPattern kSquarePalestOddCell = {{{1, 14, 1}}, {{-14, -1, 1}}, 1, 1};
+
+// No dot at a level above the fourth limit: three dots, most to the next
+// dot.
+//   this row   .  .  .  X 16  4  2
+//   next row   2  2  2  4  .  .  .
+inline constexpr SpreadPattern kWideNoDot = {
+    {{1, 1, 16}, {2, 2, 4}, {3, 3, 2}}, {{-3, -1, 2}}, 4, 0};
+
+// No dot at a level up to the fourth limit: five dots.
+//   this row   .  .  .  .  .  X 12  2  2  2
+//   next row   2  2  2  2  2  4  .  .  .  .
+inline constexpr SpreadPattern kWideNoDotPalest = {{{1, 1, 12}, {2, 4, 2}}, {{-5, -1, 2}}, 4, 0};
+
+// A dot at a level above the first limit: ten dots.
+//   this row  2 at +1..+5, 1 at +6..+10
+//   next row  1 at -10..-6, 2 at -5..-1, 2 under the dot
+inline constexpr SpreadPattern kWideDark = {
+    {{1, 5, 2}, {6, 10, 1}}, {{-10, -6, 1}, {-5, -1, 2}}, 2, 0};
+
+// A dot at a level above the second limit: twelve dots.
+//   this row  2 at +1..+5, 1 at +6..+12
+//   next row  1 at -12..-2, 2 at -1, 2 under the dot
+inline constexpr SpreadPattern kWideMid = {
+    {{1, 5, 2}, {6, 12, 1}}, {{-12, -2, 1}, {-1, -1, 2}}, 2, 0};
+
+// A dot at a level above the third limit: nineteen dots in halves, the only
+// wide spread with a carry.
+//   this row  1 at +1..+13, h at +14..+17
+//   next row  h at -19..-14, 1 at -13..-1, h under the dot
+//             h carried to the cell after the dot
+inline constexpr SpreadPattern kWideLight = {
     {{1, 13, 1}, {14, 17, kHalf}}, {{-19, -14, kHalf}, {-13, -1, 1}}, kHalf, kHalf};
-inline constexpr SpreadPattern kW6 = {
+
+// A dot at the lowest levels: twenty-six dots in halves.
+//   this row  1 at +1..+6, h at +7..+24
+//   next row  h at -26..-7, 1 at -6..-1, 1 under the dot
+inline constexpr SpreadPattern kWidePalest = {
     {{1, 6, 1}, {7, 24, kHalf}}, {{-26, -7, kHalf}, {-6, -1, 1}}, 1, 0};
 
-enum class SquareClass { S1, S2, S3Even, S3Odd, S4, S5Even, S5Odd, S6Even, S6Odd };
-enum class WideClass { W1, W2, W3, W4, W5, W6 };
+// The classes of the square kernel; the middle and pale ones differ with
+// the parity of the matrix cell (even: bit 0 clear).
+enum class SquareClass {
+  kDark,
+  kNoDot,
+  kMidEvenCell,
+  kMidOddCell,
+  kLight,
+  kPaleEvenCell,
+  kPaleOddCell,
+  kPalestEvenCell,
+  kPalestOddCell,
+};
+enum class WideClass { kNoDot, kNoDotPalest, kDark, kMid, kLight, kPalest };
 
+// limits: the spread limits, falling from the first to the fourth.
 inline SquareClass ChooseSquareClass(int32_t level, bool dot, uint16_t matrixCell,
                                      const int32_t limits[4]) {
   const bool odd = (matrixCell & 1) != 0;
-  if (level > limits[0]) return SquareClass::S1;
-  if (!dot) return SquareClass::S2;
-  if (level > limits[1]) return odd ? SquareClass::S3Odd : SquareClass::S3Even;
-  if (level > limits[2]) return SquareClass::S4;
+  if (level > limits[0]) return SquareClass::kDark;
+  if (!dot) return SquareClass::kNoDot;
+  if (level > limits[1]) return odd ? SquareClass::kMidOddCell : SquareClass::kMidEvenCell;
+  if (level > limits[2]) return SquareClass::kLight;
   if (odd ? level > limits[3] : level > limits[3] - 1) {
-    return odd ? SquareClass::S5Odd : SquareClass::S5Even;
+    return odd ? SquareClass::kPaleOddCell : SquareClass::kPaleEvenCell;
   }
-  return odd ? SquareClass::S6Odd : SquareClass::S6Even;
+  return odd ? SquareClass::kPalestOddCell : SquareClass::kPalestEvenCell;
 }
 
 inline WideClass ChooseWideClass(int32_t level, bool dot, const int32_t limits[4]) {
-  if (!dot) return level > limits[3] ? WideClass::W1 : WideClass::W2;
-  if (level > limits[0]) return WideClass::W3;
-  if (level > limits[1]) return WideClass::W4;
-  if (level > limits[2]) return WideClass::W5;
-  return WideClass::W6;
+  if (!dot) return level > limits[3] ? WideClass::kNoDot : WideClass::kNoDotPalest;
+  if (level > limits[0]) return WideClass::kDark;
+  if (level > limits[1]) return WideClass::kMid;
+  if (level > limits[2]) return WideClass::kLight;
+  return WideClass::kPalest;
 }
 
 template <int8_t weight>
@@ -114,42 +202,42 @@ inline int32_t SpreadFixed(int32_t error, int32_t carry, int32_t* cell) {
 
 inline int32_t Spread(SquareClass spreadClass, int32_t error, int32_t carry, int32_t* cell) {
   switch (spreadClass) {
-    case SquareClass::S1:
-      return SpreadFixed<kS1>(error, carry, cell);
-    case SquareClass::S2:
-      return SpreadFixed<kS2>(error, carry, cell);
-    case SquareClass::S3Even:
-      return SpreadFixed<kS3Even>(error, carry, cell);
-    case SquareClass::S3Odd:
-      return SpreadFixed<kS3Odd>(error, carry, cell);
-    case SquareClass::S4:
-      return SpreadFixed<kS4>(error, carry, cell);
-    case SquareClass::S5Even:
-      return SpreadFixed<kS5Even>(error, carry, cell);
-    case SquareClass::S5Odd:
-      return SpreadFixed<kS5Odd>(error, carry, cell);
-    case SquareClass::S6Even:
-      return SpreadFixed<kS6Even>(error, carry, cell);
-    case SquareClass::S6Odd:
-      return SpreadFixed<kS6Odd>(error, carry, cell);
+    case SquareClass::kDark:
+      return SpreadFixed<kSquareDark>(error, carry, cell);
+    case SquareClass::kNoDot:
+      return SpreadFixed<kSquareNoDot>(error, carry, cell);
+    case SquareClass::kMidEvenCell:
+      return SpreadFixed<kSquareMidEvenCell>(error, carry, cell);
+    case SquareClass::kMidOddCell:
+      return SpreadFixed<kSquareMidOddCell>(error, carry, cell);
+    case SquareClass::kLight:
+      return SpreadFixed<kSquareLight>(error, carry, cell);
+    case SquareClass::kPaleEvenCell:
+      return SpreadFixed<kSquarePaleEvenCell>(error, carry, cell);
+    case SquareClass::kPaleOddCell:
+      return SpreadFixed<kSquarePaleOddCell>(error, carry, cell);
+    case SquareClass::kPalestEvenCell:
+      return SpreadFixed<kSquarePalestEvenCell>(error, carry, cell);
+    case SquareClass::kPalestOddCell:
+      return SpreadFixed<kSquarePalestOddCell>(error, carry, cell);
   }
   return 0;
 }
 
 inline int32_t Spread(WideClass spreadClass, int32_t error, int32_t carry, int32_t* cell) {
   switch (spreadClass) {
-    case WideClass::W1:
-      return SpreadFixed<kW1>(error, carry, cell);
-    case WideClass::W2:
-      return SpreadFixed<kW2>(error, carry, cell);
-    case WideClass::W3:
-      return SpreadFixed<kW3>(error, carry, cell);
-    case WideClass::W4:
-      return SpreadFixed<kW4>(error, carry, cell);
-    case WideClass::W5:
-      return SpreadFixed<kW5>(error, carry, cell);
-    case WideClass::W6:
-      return SpreadFixed<kW6>(error, carry, cell);
+    case WideClass::kNoDot:
+      return SpreadFixed<kWideNoDot>(error, carry, cell);
+    case WideClass::kNoDotPalest:
+      return SpreadFixed<kWideNoDotPalest>(error, carry, cell);
+    case WideClass::kDark:
+      return SpreadFixed<kWideDark>(error, carry, cell);
+    case WideClass::kMid:
+      return SpreadFixed<kWideMid>(error, carry, cell);
+    case WideClass::kLight:
+      return SpreadFixed<kWideLight>(error, carry, cell);
+    case WideClass::kPalest:
+      return SpreadFixed<kWidePalest>(error, carry, cell);
   }
   return 0;
 }
