@@ -136,6 +136,27 @@ TEST_F(CommandLine, BatchFailuresNameTheirImageOnce) {
   EXPECT_TRUE(fs::exists(Path("out") / "chart" / "job.json"));
 }
 
+// The default profile is looked for beside the executable only: a copy of
+// pzn with no profile near it says where it looked.
+TEST_F(CommandLine, DefaultProfileIsFoundBesideTheExecutable) {
+  const fs::path lone = Path("lone/bin/pzn");
+  fs::create_directories(lone.parent_path());
+  fs::copy_file(PZN_TOOL, lone);
+  const std::string err = Path("err.txt").string();
+  const std::string command = Quote(lone.string()) + " profiles >/dev/null 2>" + Quote(err);
+  const int status = std::system(command.c_str());
+  EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, kFailed);
+  const std::string message = ReadText(err);
+  EXPECT_NE(message.find("pzn: no demo profile beside " + lone.string()), std::string::npos)
+      << message;
+  EXPECT_NE(message.find(Path("lone/share/T_pzn73q/profiles/demo").string()), std::string::npos)
+      << message;
+  // A profile where an installed tree keeps it is found.
+  fs::create_directories(Path("lone/share/T_pzn73q/profiles"));
+  fs::create_directory_symlink(kDemoProfile, Path("lone/share/T_pzn73q/profiles/demo"));
+  EXPECT_EQ(std::system(command.c_str()), 0) << ReadText(err);
+}
+
 TEST_F(CommandLine, VersionNamesToolAndLibrary) {
   const ToolResult r = Run({"--version"});
   EXPECT_EQ(r.exitCode, 0) << r.err;
