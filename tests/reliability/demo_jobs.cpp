@@ -26,7 +26,7 @@ bool Serves(const scenario::ProfileRow& row, int mode) {
 
 std::string DemoProfileDir() { return PZN_DEMO_PROFILE_DIR; }
 
-std::vector<JobRecipe> DemoJobSpecs() {
+std::vector<JobRecipe> DemoJobRecipes() {
   using Inks = JobRecipe::Inks;
   std::vector<JobRecipe> specs;
   const int blockPairs[][2] = {{720, 720}, {1440, 1440}, {1440, 720},
@@ -49,7 +49,7 @@ std::vector<JobRecipe> DemoJobSpecs() {
   return specs;
 }
 
-std::vector<JobRecipe> VariantJobSpecs() {
+std::vector<JobRecipe> VariantJobRecipes() {
   using Inks = JobRecipe::Inks;
   return {
       {.mode = 11, .hRes = 720, .vRes = 720, .outputScale = 1536},

@@ -41,7 +41,7 @@ std::string DemoProfileDir();
 
 // One job per mode and resolution pair of the demo profile, and the mode-7
 // job at 720 x 720 and 1440 x 720 with ink control.
-std::vector<JobRecipe> DemoJobSpecs();
+std::vector<JobRecipe> DemoJobRecipes();
 
 // The job a recipe names; fails the calling test when the profile lacks it.
 Job MakeJob(const JobRecipe& recipe);
@@ -49,7 +49,7 @@ Job MakeJob(const JobRecipe& recipe);
 // Jobs beyond the profile rows' own settings: an output scale, with and
 // without ink control; input pixels replicated or covering several dots;
 // two pixels per dot; a secondary colour table.
-std::vector<JobRecipe> VariantJobSpecs();
+std::vector<JobRecipe> VariantJobRecipes();
 
 std::string JobName(const JobRecipe& recipe);
 

@@ -181,9 +181,9 @@ TEST_P(FaultSweep, EveryFaultPointReportsItsCodeAndLeavesOnlyWhatTheReleaseKept)
   RecordProperty("halftonePoints", static_cast<int>(points - colourConversionPoints));
 }
 
-INSTANTIATE_TEST_SUITE_P(DemoJobs, FaultSweep, ::testing::ValuesIn(DemoJobSpecs()),
+INSTANTIATE_TEST_SUITE_P(DemoJobs, FaultSweep, ::testing::ValuesIn(DemoJobRecipes()),
                          [](const auto& info) { return JobName(info.param); });
-INSTANTIATE_TEST_SUITE_P(VariantJobs, FaultSweep, ::testing::ValuesIn(VariantJobSpecs()),
+INSTANTIATE_TEST_SUITE_P(VariantJobs, FaultSweep, ::testing::ValuesIn(VariantJobRecipes()),
                          [](const auto& info) { return JobName(info.param); });
 
 }  // namespace

@@ -397,7 +397,7 @@ INSTANTIATE_TEST_SUITE_P(EveryMode, HostileBand,
                                             ::testing::ValuesIn(kCases)),
                          CaseName);
 INSTANTIATE_TEST_SUITE_P(VariantJobs, HostileBand,
-                         ::testing::Combine(::testing::ValuesIn(VariantJobSpecs()),
+                         ::testing::Combine(::testing::ValuesIn(VariantJobRecipes()),
                                             ::testing::ValuesIn(kCases)),
                          CaseName);
 

@@ -20,7 +20,7 @@ TEST(Mode10Row, SmallDotDiffusionStopsAtTheFifthDotWithoutSmallDots) {
   }
   OutputRows out;
   in.Row(PixelRow({kInk, kInk, kBlank, kInk, kInk, kInk, kInk, kInk}), nullptr, out, 8);
-  // dot 0: e = 320/32 = 10 (class K2); dot 1: e = 400/32 = 12; dot 2 blank
+  // dot 0: e = 320/32 = 10 (the light-ink no-dot spread); dot 1: e = 400/32 = 12; dot 2 blank
   // takes the carry 0; dot 3: e = 368/32 = 11; dot 4: e = 408/32 = 12.
   const int32_t expected[] = {40, 128, 176, 140, 136, 184, 96, 0, 0, 0, 320, 320};
   for (int slot : kDiffusedSlots) {
@@ -65,7 +65,7 @@ TEST(Mode10Row, BlankPixelTakesTheCarryAndPrintsNothing) {
   for (int slot : kDiffusedSlots) in.ErrorRow(slot)[1] = 3200;
   OutputRows out(0xFF);
   in.Row(PixelRow({kInk, kBlank}), nullptr, out, 2);
-  // Dot 0: t = 16 stays below its threshold (70 - 24 at least); K1 spreads
+  // Dot 0: t = 16 stays below its threshold (70 - 24 at least); the dense spread takes
   // e = 16 and carries 4 x 16 = 64, which the blank dot 1 takes instead of
   // the 3200 + 128 waiting there.
   const int32_t expected[] = {64, 64, 128, 64, 64, 0};
@@ -84,7 +84,7 @@ TEST(Mode10Row, BlankPixelTakesTheCarryAndPrintsNothing) {
 
 TEST(Mode10Row, AmountsAreSmoothedBetweenNeighbouringNodes) {
   // Amounts 4 at node 5 and 11 at nodes 6 and 7; small-dot amounts equal to
-  // the amount, far below the thresholds, so both dots spread with K2.
+  // the amount, far below the thresholds, so both dots spread with the no-dot spread.
   // Dot 1's own cell ends as 8 x (its amount + 32 / 32).
   auto amount = [](int node) -> uint8_t { return node == 5 ? 4 : node >= 6 ? 11 : 0; };
   std::vector<Split> splits = UniformSplit({0, 0, 0});

@@ -27,7 +27,7 @@ struct InkLevel {
   // The history bit of the newest dot where the amount has small dots.
   uint32_t historyBit;
   uint32_t small;
-  // 1 where K1 or K2 spread the error whatever the dot: the amount has
+  // 1 where the dense spread takes the error whatever the dot: the amount has
   // large or medium dots, or many small ones.
   uint32_t nearSpread;
 };

@@ -15,13 +15,14 @@ constexpr uint32_t kHistoryStart = kHistoryNewest;
 constexpr int32_t kFullDot = 255;
 constexpr int32_t kErrorScale = 32;
 
-// Spreads with the classes for light inks (K3 to K5), which reach further,
+// Spreads with the classes for light inks that printed, which reach further,
 // and returns the new carry. Rare where inks are dense, so kept out of the
 // loop; the carry goes by value so that the loop's stays in a register.
 [[gnu::noinline]] int32_t SpreadLightInkError(int32_t* cell, int32_t error, uint32_t small,
                                               bool oddCell, int32_t carry) {
-  const SpreadClass spreadClass =
-      small >= 4 ? SpreadClass::kK3 : (small >= 2 ? SpreadClass::kK4 : SpreadClass::kK5);
+  const SpreadClass spreadClass = small >= 4 ? SpreadClass::kLightInkManySmall
+                                             : (small >= 2 ? SpreadClass::kLightInkSomeSmall
+                                                           : SpreadClass::kLightInkFewestSmall);
   SpreadError(cell, error, spreadClass, oddCell, &carry);
   return carry;
 }
@@ -101,7 +102,7 @@ void SmallDotDiffusion<placement>::Diffuse(DotChunk& chunk) {
     // One test of both, in arithmetic: whether a dot printed is a coin
     // toss, and only with light amounts does it matter.
     if ((amount.nearSpread | (printed ^ 1)) != 0) {
-      ownCell = SpreadK1OrK2(cell, error, amount.nearSpread == 0, &carry);
+      ownCell = SpreadNear(cell, error, amount.nearSpread == 0, &carry);
     } else {
       carry = SpreadLightInkError(cell, error, amount.small, chunk.oddCell[i] != 0, carry);
       ownCell = cell[1];

@@ -10,7 +10,17 @@
 
 namespace pzn::mode10 {
 
-enum class SpreadClass { kK1, kK2, kK3, kK4, kK5 };
+// The spread of a small-dot error, by what the ink's amount holds: dense
+// amounts (with large or medium dots, or a large small-dot amount) spread
+// near whatever the dot; light amounts spread near when no dot printed, and
+// further the smaller their small-dot amount when one did.
+enum class SpreadClass {
+  kDenseInk,
+  kLightInkNoDot,
+  kLightInkManySmall,    // a small-dot amount of 4 or more
+  kLightInkSomeSmall,    // 2 or 3
+  kLightInkFewestSmall,  // below 2
+};
 
 namespace patterns {
 
@@ -28,31 +38,59 @@ struct Pattern {
   int32_t carryWeight;
 };
 
-inline constexpr Pattern kK1 = {4, {{1, 8}, {2, 4}, {-2, 4}, {-1, 4}}, 8, 4};
-inline constexpr Pattern kK2 = {4, {{1, 8}, {2, 4}, {-2, 4}, {-1, 8}}, 8, 0};
-inline constexpr Pattern kK3Even = {
-    8, {{1, 4}, {2, 4}, {3, 2}, {4, 2}, {-4, 2}, {-3, 2}, {-2, 2}, {-1, 4}}, 6, 4};
-inline constexpr Pattern kK3Odd = {
-    9, {{1, 4}, {2, 4}, {3, 2}, {4, 2}, {5, 2}, {-4, 2}, {-3, 2}, {-2, 2}, {-1, 4}}, 4, 4};
-inline constexpr Pattern kK4 = {14,
-                                {{1, 3},
-                                 {2, 3},
-                                 {3, 3},
-                                 {4, 1},
-                                 {5, 1},
-                                 {6, 1},
-                                 {7, 1},
-                                 {-7, 1},
-                                 {-6, 1},
-                                 {-5, 2},
-                                 {-4, 2},
-                                 {-3, 2},
-                                 {-2, 2},
-                                 {-1, 3}},
-                                3,
-                                3};
+// Each picture shows where a weight goes, in 32nds of the error: X is the
+// dot, and the cell below it in the next row is its own.
 
-constexpr Pattern K5(int farOffset) {
+// Dense ink.
+//   this row   .  .  X  8  4
+//   next row   4  4  8  4  .
+inline constexpr Pattern kDenseInk = {4, {{1, 8}, {2, 4}, {-2, 4}, {-1, 4}}, 8, 4};
+
+// Light ink, no dot: as the dense spread, with twice as much to the cell
+// behind the dot and nothing carried.
+//   this row   .  .  X  8  4
+//   next row   4  8  8  .  .
+inline constexpr Pattern kLightInkNoDot = {4, {{1, 8}, {2, 4}, {-2, 4}, {-1, 8}}, 8, 0};
+
+// Light ink, a small-dot amount of 4 or more; an even dither cell keeps
+// more under the dot.
+//   this row   .  .  .  .  X  4  4  2  2
+//   next row   2  2  2  4  6  4  .  .  .
+inline constexpr Pattern kManySmallEvenCell = {
+    8, {{1, 4}, {2, 4}, {3, 2}, {4, 2}, {-4, 2}, {-3, 2}, {-2, 2}, {-1, 4}}, 6, 4};
+//   this row   .  .  .  .  X  4  4  2  2  2
+//   next row   2  2  2  4  4  4  .  .  .  .
+inline constexpr Pattern kManySmallOddCell = {
+    9, {{1, 4}, {2, 4}, {3, 2}, {4, 2}, {5, 2}, {-4, 2}, {-3, 2}, {-2, 2}, {-1, 4}}, 4, 4};
+
+// Light ink, a small-dot amount of 2 or 3.
+//   this row  3 at +1..+3, 1 at +4..+7
+//   next row  1 at -7..-6, 2 at -5..-2, 3 at -1, 3 under the dot
+//             3 carried to the cell after the dot
+inline constexpr Pattern kSomeSmall = {14,
+                                       {{1, 3},
+                                        {2, 3},
+                                        {3, 3},
+                                        {4, 1},
+                                        {5, 1},
+                                        {6, 1},
+                                        {7, 1},
+                                        {-7, 1},
+                                        {-6, 1},
+                                        {-5, 2},
+                                        {-4, 2},
+                                        {-3, 2},
+                                        {-2, 2},
+                                        {-1, 3}},
+                                       3,
+                                       3};
+
+// Light ink, a small-dot amount below 2; the farthest tap of this row moves with
+// the parity of the dither cell.
+//   this row  2 at +1..+4, 1 at +5..+9, 1 at +11 (even cell) or +10 (odd)
+//   next row  1 at -10..-5, 2 at -4..-1, 2 under the dot
+//             2 carried to the cell after the dot
+constexpr Pattern FewestSmall(int farOffset) {
   return {20,
           {{1, 2},  {2, 2},  {3, 2},         {4, 2},   {5, 1},  {6, 1},  {7, 1},
            {8, 1},  {9, 1},  {farOffset, 1}, {-10, 1}, {-9, 1}, {-8, 1}, {-7, 1},
@@ -60,17 +98,18 @@ constexpr Pattern K5(int farOffset) {
           2,
           2};
 }
-inline constexpr Pattern kK5Even = K5(11);
-inline constexpr Pattern kK5Odd = K5(10);
+inline constexpr Pattern kFewestSmallEvenCell = FewestSmall(11);
+inline constexpr Pattern kFewestSmallOddCell = FewestSmall(10);
 
 constexpr int32_t WeightSum(const Pattern& p) {
   int32_t sum = p.ownWeight + p.carryWeight;
   for (int n = 0; n < p.tapCount; ++n) sum += p.taps[n].weight;
   return sum;
 }
-static_assert(WeightSum(kK1) == 32 && WeightSum(kK2) == 32 && WeightSum(kK3Even) == 32 &&
-              WeightSum(kK3Odd) == 32 && WeightSum(kK4) == 32 && WeightSum(kK5Even) == 32 &&
-              WeightSum(kK5Odd) == 32);
+static_assert(WeightSum(kDenseInk) == 32 && WeightSum(kLightInkNoDot) == 32 &&
+              WeightSum(kManySmallEvenCell) == 32 && WeightSum(kManySmallOddCell) == 32 &&
+              WeightSum(kSomeSmall) == 32 && WeightSum(kFewestSmallEvenCell) == 32 &&
+              WeightSum(kFewestSmallOddCell) == 32);
 
 // One pattern's taps as a fixed list of cells, known at compile time.
 template <const Pattern& pattern, size_t... tap>
@@ -87,37 +126,38 @@ inline void SpreadWith(int32_t* cell, int32_t error, int32_t* carry) {
   *carry = WrapMul(pattern.carryWeight, error);
 }
 
-// K1 and K2 share every tap but the last, the previous dot's, and differ in
-// the carry. Their first tap is the next dot's cell.
+// The dense and no-dot spreads share every tap but the last, the previous
+// dot's, and differ in the carry. Their first tap is the next dot's cell.
 constexpr int kNextDot = 0;
 constexpr int kNearestBehind = 3;
-static_assert(kK1.tapCount == kNearestBehind + 1 && kK2.tapCount == kNearestBehind + 1 &&
-              kK1.ownWeight == kK2.ownWeight && kK1.taps[kNextDot].offset == 1);
-static_assert(kK1.taps[0].offset == kK2.taps[0].offset &&
-              kK1.taps[0].weight == kK2.taps[0].weight &&
-              kK1.taps[1].offset == kK2.taps[1].offset &&
-              kK1.taps[1].weight == kK2.taps[1].weight &&
-              kK1.taps[2].offset == kK2.taps[2].offset &&
-              kK1.taps[2].weight == kK2.taps[2].weight &&
-              kK1.taps[kNearestBehind].offset == kK2.taps[kNearestBehind].offset);
+static_assert(kDenseInk.tapCount == kNearestBehind + 1 &&
+              kLightInkNoDot.tapCount == kNearestBehind + 1 &&
+              kDenseInk.ownWeight == kLightInkNoDot.ownWeight &&
+              kDenseInk.taps[kNextDot].offset == 1);
+static_assert(kDenseInk.taps[0].offset == kLightInkNoDot.taps[0].offset &&
+              kDenseInk.taps[0].weight == kLightInkNoDot.taps[0].weight &&
+              kDenseInk.taps[1].offset == kLightInkNoDot.taps[1].offset &&
+              kDenseInk.taps[1].weight == kLightInkNoDot.taps[1].weight &&
+              kDenseInk.taps[2].offset == kLightInkNoDot.taps[2].offset &&
+              kDenseInk.taps[2].weight == kLightInkNoDot.taps[2].weight &&
+              kDenseInk.taps[kNearestBehind].offset == kLightInkNoDot.taps[kNearestBehind].offset);
 
 }  // namespace patterns
 
-// Spreads with K2 when noDot, else with K1. Which of the two applies follows
-// the dot just decided, which no branch predicts, so the two weights that
-// differ are selected instead. Returns the next dot's cell as it now stands,
-// so that a caller walking along the row need not wait for it to come back
-// from memory.
-inline int32_t SpreadK1OrK2(int32_t* cell, int32_t error, bool noDot, int32_t* carry) {
+// Spreads with the no-dot spread when noDot, else with the dense one. Which of the two applies
+// follows the dot just decided, which no branch predicts, so the two weights that differ are
+// selected instead. Returns the next dot's cell as it now stands, so that a caller walking along
+// the row need not wait for it to come back from memory.
+inline int32_t SpreadNear(int32_t* cell, int32_t error, bool noDot, int32_t* carry) {
   using namespace patterns;
-  SpreadTaps<kK1>(cell, error, std::index_sequence<1, 2>{});
-  const int32_t nextCell = WrapAdd(cell[1], WrapMul(kK1.taps[kNextDot].weight, error));
+  SpreadTaps<kDenseInk>(cell, error, std::index_sequence<1, 2>{});
+  const int32_t nextCell = WrapAdd(cell[1], WrapMul(kDenseInk.taps[kNextDot].weight, error));
   cell[1] = nextCell;
-  const Tap behind = kK1.taps[kNearestBehind];
-  const int32_t behindWeight = noDot ? kK2.taps[kNearestBehind].weight : behind.weight;
+  const Tap behind = kDenseInk.taps[kNearestBehind];
+  const int32_t behindWeight = noDot ? kLightInkNoDot.taps[kNearestBehind].weight : behind.weight;
   cell[behind.offset] = WrapAdd(cell[behind.offset], WrapMul(behindWeight, error));
-  *cell = WrapAdd(WrapMul(kK1.ownWeight, error), *carry);
-  *carry = WrapMul(noDot ? kK2.carryWeight : kK1.carryWeight, error);
+  *cell = WrapAdd(WrapMul(kDenseInk.ownWeight, error), *carry);
+  *carry = WrapMul(noDot ? kLightInkNoDot.carryWeight : kDenseInk.carryWeight, error);
   return nextCell;
 }
 
@@ -125,26 +165,27 @@ inline int32_t SpreadK1OrK2(int32_t* cell, int32_t error, bool noDot, int32_t* c
 // this row, the cells before it error of the next row. The own cell takes
 // its share plus the carry; the carry takes the share of the next row's
 // following dot. oddCell is bit 0 of the dither cell, which shifts a few
-// weights of K3 and K5.
+// weights of the spreads of the largest and smallest small-dot amounts.
 inline void SpreadError(int32_t* cell, int32_t error, SpreadClass spreadClass, bool oddCell,
                         int32_t* carry) {
   using namespace patterns;
   switch (spreadClass) {
-    case SpreadClass::kK1:
-      SpreadK1OrK2(cell, error, false, carry);
+    case SpreadClass::kDenseInk:
+      SpreadNear(cell, error, false, carry);
       return;
-    case SpreadClass::kK2:
-      SpreadK1OrK2(cell, error, true, carry);
+    case SpreadClass::kLightInkNoDot:
+      SpreadNear(cell, error, true, carry);
       return;
-    case SpreadClass::kK3:
-      return oddCell ? SpreadWith<kK3Odd>(cell, error, carry)
-                     : SpreadWith<kK3Even>(cell, error, carry);
-    case SpreadClass::kK4:
-      return SpreadWith<kK4>(cell, error, carry);
-    case SpreadClass::kK5:
+    case SpreadClass::kLightInkManySmall:
+      return oddCell ? SpreadWith<kManySmallOddCell>(cell, error, carry)
+                     : SpreadWith<kManySmallEvenCell>(cell, error, carry);
+    case SpreadClass::kLightInkSomeSmall:
+      return SpreadWith<kSomeSmall>(cell, error, carry);
+    case SpreadClass::kLightInkFewestSmall:
       break;
   }
-  return oddCell ? SpreadWith<kK5Odd>(cell, error, carry) : SpreadWith<kK5Even>(cell, error, carry);
+  return oddCell ? SpreadWith<kFewestSmallOddCell>(cell, error, carry)
+                 : SpreadWith<kFewestSmallEvenCell>(cell, error, carry);
 }
 
 }  // namespace pzn::mode10
