@@ -23,17 +23,16 @@ constexpr BandLimits kBandLimits{3};
 
 RowJob PrepareRowJob(const HalftoneInstance* instance, const BandArgs& band) {
   RowJob job{};
-  job.thresholds = SlotData<int16_t>(instance, kThresholdSlot);
-  job.shares = SlotData<DotShare>(instance, kDotSharesSlot);
-  job.jitterCurve = SlotData<int16_t>(instance, kJitterSlot);
-  job.matrix = SlotData<uint16_t>(instance, kMatrixSlot);
+  job.thresholds = Thresholds(instance);
+  job.shares = DotShares(instance);
+  job.jitterCurve = JitterCurve(instance);
+  job.matrix = MatrixCells(instance);
   job.matrixWidth = instance->matrixWidth;
   job.matrixHeight = instance->matrixHeight;
   job.limits =
       SpreadLimits{instance->spreadLimits[0], instance->spreadLimits[1], instance->spreadLimits[2]};
   for (int plane = 0; plane < kPlaneCount; ++plane) {
-    job.errorRows[plane] =
-        SlotData<int32_t>(instance, kFirstErrorRowSlot + plane) + kErrorRowMargin;
+    job.errorRows[plane] = ErrorRow(instance, plane);
   }
   job.pixelRepeat = KernelPixelRepeat(instance);
   job.bitOffset = band.bitOffset;
@@ -48,7 +47,7 @@ const uint8_t* InputForKernel(const HalftoneInstance* instance, const uint8_t* s
   if (instance->replicate == 1) return source;
   // Dots past the last whole replicated pixel read the partial pixel, as
   // they would without replication.
-  return ExpandInputRow(source, SlotData<uint8_t>(instance, kReplicationSlot), instance, 0, count);
+  return ExpandInputRow(source, ReplicationRow(instance), instance, 0, count);
 }
 
 }  // namespace

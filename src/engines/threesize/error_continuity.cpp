@@ -17,7 +17,7 @@ void ClearDots(HalftoneInstance* instance, uint32_t from, uint32_t end, uint32_t
   end = std::min(end, width);
   if (from >= end) return;
   for (int row = 0; row < kErrorRowCount; ++row) {
-    int32_t* cells = SlotData<int32_t>(instance, kFirstErrorRowSlot + row) + kErrorRowMargin;
+    int32_t* cells = ErrorRow(instance, row);
     std::fill(cells + from, cells + end, 0);
   }
 }

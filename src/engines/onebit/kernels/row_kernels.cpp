@@ -10,11 +10,6 @@ namespace pzn {
 
 namespace {
 
-template <typename T>
-T* SlotAs(const HalftoneInstance* instance, int slot) {
-  return static_cast<T*>(instance->blocks[slot].ptr);
-}
-
 // Eight dots of one bit in each output byte.
 constexpr BandLimits kBandLimits{7};
 
@@ -42,15 +37,14 @@ int32_t RunRow(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* out
       static_cast<uint32_t>(rowNumber) % static_cast<uint32_t>(instance->matrixHeight);
   const uint32_t matrixWidth = static_cast<uint32_t>(instance->matrixWidth);
   onebit::RowContext row;
-  row.blackLevels = SlotAs<const int16_t>(instance, onebit::kBlackLevelSlot);
-  row.nodeWeights = SlotAs<const uint8_t>(instance, onebit::kNodeWeightSlot);
-  row.ramp = SlotAs<const int16_t>(instance, onebit::kRampSlot);
-  row.thresholds = SlotAs<const int16_t>(instance, onebit::kThresholdSlot);
-  row.matrixRow = SlotAs<const uint16_t>(instance, onebit::kMatrixSlot) +
-                  static_cast<size_t>(matrixWidth) * matrixRowIndex;
+  row.blackLevels = onebit::BlackLevels(instance);
+  row.nodeWeights = onebit::NodeWeights(instance);
+  row.ramp = onebit::RampTable(instance);
+  row.thresholds = onebit::Thresholds(instance);
+  row.matrixRow = onebit::MatrixCells(instance) + static_cast<size_t>(matrixWidth) * matrixRowIndex;
   row.matrixColumnMask = matrixWidth - 1;
   row.limits = instance->spreadLimits;
-  row.errorRow = SlotAs<int32_t>(instance, onebit::kErrorRowSlot);
+  row.errorRow = onebit::ErrorRowCells(instance);
   row.pixelRepeat = KernelPixelRepeat(instance);
   row.input = inputRow;
   row.output = outputRow;

@@ -59,15 +59,15 @@ int32_t BuildTables(HalftoneInstance* instance, const ResourceView& resource,
   if (result != RC_OK) return result;
 
   const CmLut& lut = instance->luts[0];
-  auto* nodeWeights = static_cast<uint8_t*>(instance->blocks[onebit::kNodeWeightSlot].ptr);
+  auto* nodeWeights = onebit::NodeWeights(instance);
   BuildNodeWeights(nodeWeights, lut.gridNodes[0]);
   result = PickSpreadLimits(kEngineKind, instance->params.hRes, instance->params.vRes, lut.dutyAt0,
                             instance->spreadLimits);
   if (result != RC_OK) return result;
-  auto* ramp = static_cast<int16_t*>(instance->blocks[onebit::kRampSlot].ptr);
+  auto* ramp = onebit::RampTable(instance);
   BuildRampTable(kEngineKind, 0, lut, ramp);
   BuildThresholdTable(kEngineKind, instance->params.hRes, instance->params.vRes, ramp,
-                      static_cast<int16_t*>(instance->blocks[onebit::kThresholdSlot].ptr));
+                      onebit::Thresholds(instance));
   return RC_OK;
 }
 

@@ -71,10 +71,9 @@ int32_t ReadMatrixAndThresholds(HalftoneInstance* instance, const ResourceView& 
   rc = PickSpreadLimits(kEngineKind, params.hRes, params.vRes, instance->luts[0].dutyAt0,
                         instance->spreadLimits);
   if (rc != RC_OK) return rc;
-  int16_t* ramp = SlotData<int16_t>(instance, kTableGroupSlot);
+  int16_t* ramp = RampTable(instance);
   BuildRampTable(kEngineKind, params.method, instance->luts[0], ramp);
-  BuildThresholdTable(kEngineKind, params.hRes, params.vRes, ramp,
-                      SlotData<int16_t>(instance, kThresholdSlot));
+  BuildThresholdTable(kEngineKind, params.hRes, params.vRes, ramp, Thresholds(instance));
   return RC_OK;
 }
 
@@ -95,10 +94,10 @@ int32_t ReadSplitTable(HalftoneInstance* instance, const ResourceView& data,
                        int32_t* nextResource) {
   *nextResource = -1;
   if (!EarlierStepsSucceeded(instance)) return RC_BAD_RESOURCE;
-  DotShare* shares = SlotData<DotShare>(instance, kDotSharesSlot);
+  DotShare* shares = DotShares(instance);
   const int32_t rc = ReadDotShares(data, shares);
   if (rc != RC_OK) return rc;
-  OverrideThresholds(SlotData<int16_t>(instance, kThresholdSlot), instance->params.hRes);
+  OverrideThresholds(Thresholds(instance), instance->params.hRes);
   ConvertDotShares(shares);
   return RC_OK;
 }

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "engines/shared/instance.h"
+#include "engines/threesize/kernels/error_plane.h"
+#include "engines/threesize/setup/dot_shares.h"
 
 namespace pzn::threesize {
 
@@ -15,9 +17,41 @@ inline constexpr int kThresholdSlot = 27;
 inline constexpr int kDotSharesSlot = 29;
 inline constexpr int kReplicationSlot = 30;
 
-template <class T>
-T* SlotData(const HalftoneInstance* instance, int slot) {
-  return static_cast<T*>(instance->blocks[slot].ptr);
+// The typed views of the slots, for the resource steps and the band.
+
+// 256 thresholds, one per level.
+inline int16_t* Thresholds(const HalftoneInstance* instance) {
+  return static_cast<int16_t*>(instance->blocks[kThresholdSlot].ptr);
+}
+
+// 256 ramp entries, one per level.
+inline int16_t* RampTable(const HalftoneInstance* instance) {
+  return static_cast<int16_t*>(instance->blocks[kTableGroupSlot].ptr);
+}
+
+// 256 dot shares, one per level.
+inline DotShare* DotShares(const HalftoneInstance* instance) {
+  return static_cast<DotShare*>(instance->blocks[kDotSharesSlot].ptr);
+}
+
+// Entry 0: the span, then the curve.
+inline int16_t* JitterCurve(const HalftoneInstance* instance) {
+  return static_cast<int16_t*>(instance->blocks[kJitterSlot].ptr);
+}
+
+// The pattern matrix cells, row by row.
+inline uint16_t* MatrixCells(const HalftoneInstance* instance) {
+  return static_cast<uint16_t*>(instance->blocks[kMatrixSlot].ptr);
+}
+
+// Error row `plane` (0 large, 1 medium, 2 small) as the cell of dot 0.
+inline int32_t* ErrorRow(const HalftoneInstance* instance, int plane) {
+  return static_cast<int32_t*>(instance->blocks[kFirstErrorRowSlot + plane].ptr) + kErrorRowMargin;
+}
+
+// The replicated input row, when pixels are replicated.
+inline uint8_t* ReplicationRow(const HalftoneInstance* instance) {
+  return static_cast<uint8_t*>(instance->blocks[kReplicationSlot].ptr);
 }
 
 }  // namespace pzn::threesize
