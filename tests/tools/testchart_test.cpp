@@ -1,3 +1,5 @@
+#include <cstdlib>
+
 #include "image/image_io.h"
 #include "image/test_chart.h"
 #include "tool_runner.h"
@@ -24,9 +26,30 @@ TEST_F(TestChartCommand, WritesTheChartInEachFormat) {
   }
 }
 
+// JPEG is lossy: the chart comes back at its size with every sample near
+// the chart's, and on average much nearer.
+TEST_F(TestChartCommand, WritesAJpegCloseToTheChart) {
+  const Image expected = image::MakeTestChart(200, 150).image;
+  for (const char* name : {"chart.jpg", "chart.JPEG"}) {
+    SCOPED_TRACE(name);
+    const ToolResult r = Run({"testchart", "-o", Path(name).string(), "--size", "200x150"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    const Image written = image::ReadImage(Path(name).string());
+    ASSERT_EQ(written.width, 200);
+    ASSERT_EQ(written.height, 150);
+    ASSERT_EQ(written.space, ColourSpace::kRgb);
+    ASSERT_EQ(written.pixels.size(), expected.pixels.size());
+    double total = 0;
+    for (size_t i = 0; i < expected.pixels.size(); ++i) {
+      total += std::abs(int{written.pixels[i]} - int{expected.pixels[i]});
+    }
+    EXPECT_LT(total / static_cast<double>(expected.pixels.size()), 4.0);
+  }
+}
+
 // A name the writers cannot honour is refused, and no file appears.
 TEST_F(TestChartCommand, RefusesAnExtensionItCannotWrite) {
-  for (const char* name : {"chart.jpg", "chart.gif", "chart", "chart.png.txt"}) {
+  for (const char* name : {"chart.gif", "chart", "chart.png.txt", "chart.jpg.txt"}) {
     SCOPED_TRACE(name);
     const ToolResult r = Run({"testchart", "-o", Path(name).string()});
     EXPECT_EQ(r.exitCode, 2);

@@ -11,7 +11,7 @@
 namespace pzn::cli {
 namespace {
 
-enum class ChartFormat { kPng, kTiff, kPnm };
+enum class ChartFormat { kPng, kTiff, kPnm, kJpeg };
 
 // The format the file's extension names; a name the writers cannot honour
 // is refused rather than given bytes of another format.
@@ -22,7 +22,9 @@ ChartFormat FormatOf(const std::string& file) {
   if (extension == ".png") return ChartFormat::kPng;
   if (extension == ".tif" || extension == ".tiff") return ChartFormat::kTiff;
   if (extension == ".ppm" || extension == ".pnm") return ChartFormat::kPnm;
-  throw UsageError("-o " + file + ": the chart is written as .png, .tif, .tiff, .ppm or .pnm" +
+  if (extension == ".jpg" || extension == ".jpeg") return ChartFormat::kJpeg;
+  throw UsageError("-o " + file +
+                   ": the chart is written as .png, .tif, .tiff, .ppm, .pnm, .jpg or .jpeg" +
                    (extension.empty() ? std::string(" (the name has no extension)")
                                       : " (not " + extension + ")"));
 }
@@ -36,8 +38,10 @@ void AddTestChart(CLI::App& app) {
   };
   auto o = std::make_shared<Options>();
   CLI::App* chart = app.add_subcommand(
-      "testchart", "Write a print test chart (PNG, TIFF or PPM by the file's extension)");
-  chart->add_option("-o,--output", o->file, "Image file to write: .png, .tif, .tiff, .ppm or .pnm")
+      "testchart", "Write a print test chart (PNG, TIFF, PPM or JPEG by the file's extension)");
+  chart
+      ->add_option("-o,--output", o->file,
+                   "Image file to write: .png, .tif, .tiff, .ppm, .pnm, .jpg or .jpeg")
       ->required();
   chart->add_option("--size", o->size, "Width x height in pixels, 64x48 to 16384x16384")
       ->capture_default_str();
@@ -67,6 +71,9 @@ void AddTestChart(CLI::App& app) {
           break;
         case ChartFormat::kPng:
           image::WritePng(o->file, picture);
+          break;
+        case ChartFormat::kJpeg:
+          image::WriteJpeg(o->file, picture);
           break;
       }
     } catch (const image::ImageError& e) {
