@@ -135,7 +135,7 @@ TEST_F(OneBitKernelTest, ShortBandStoresOnlyTheBytesItCovers) {
 }
 
 TEST_F(OneBitKernelTest, SingleFlatBlockWorkedThrough) {
-  // Every level 192 decodes to 2244: m = 8976, form P4 against T = 2000.
+  // Every level 192 decodes to 2244: m = 8976, the dark-block pass against T = 2000.
   // TL 2244 fires (-1836): q1 = -230, h1 = -459. TR 1555: s2 = 388.
   // BL 1943: a3 = 485, b3 = 60. BR 2718 fires (-1362): y4 = -171,
   // g4 = -341. E[i - 1] = a3 - b3 = 425, pending S0 = 374 and S1 = 84

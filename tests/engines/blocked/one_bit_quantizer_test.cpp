@@ -225,7 +225,7 @@ TEST_F(Quantize1, FullBlockSetsAllDotsAndPassesTheIncomingErrorOn) {
   ExpectCarried(3 + 100, 0, 100, 300, 0);
 }
 
-TEST_F(Quantize1, FormP1AfterTheBlockTest) {
+TEST_F(Quantize1, LightBlockAfterTheBlockTest) {
   // m = 800 with pool 0: T' = 100, w = 800 is above it.
   // TL 200 fires (-3880): q1 = -485, h1 = -970. TR: -1255, no dot:
   // s2 = -314, e2 = -157, o2 = -79. BL: -1084, q3 = -136, h3 = -271.
@@ -238,7 +238,7 @@ TEST_F(Quantize1, FormP1AfterTheBlockTest) {
   ExpectCarried(3 - 238, -271 - 238, -238, -136 - 314 - 157 - 238, -157 - 79 - 475);
 }
 
-TEST_F(Quantize1, FormP1BlockTestNotPassed) {
+TEST_F(Quantize1, LightBlockTestNotPassed) {
   // m = 600 and In = -500: w = 100 = T', Tail(100): eighth 12, quarter 25.
   channel.carryBottom = -500;
   Run({{150, 150, 150, 150}}, 0);
@@ -248,7 +248,7 @@ TEST_F(Quantize1, FormP1BlockTestNotPassed) {
   ExpectCarried(3 + 12, 0, 12, 37, 0);
 }
 
-TEST_F(Quantize1, FormP2) {
+TEST_F(Quantize1, MidBlock) {
   // m = 2000, T = 1000, In = 600 at TL. TL 1100 fires (-2980): q1 = -373,
   // h1 = -745. TR -618: s2 = -155, e2 = -78. BL -400: q3 = -50, h3 = -100.
   // BR -846: y4 = -106, x4 >> 4 = -53.
@@ -260,7 +260,7 @@ TEST_F(Quantize1, FormP2) {
   ExpectCarried(-50 + 3 - 106, -100 - 106, -106 - 53, -50 - 78 - 155 - 106, -155 - 106 - 53);
 }
 
-TEST_F(Quantize1, FormP3SplitsBottomLeftByThePool) {
+TEST_F(Quantize1, HeavyBlockSplitsBottomLeftByThePool) {
   // m = 2800, T = 1000, bottom carry 1000. TL 700 no dot: o3 = 87,
   // h1 = 175. TR 1050 fires (-3030): s2 = -758, e2 = -379. BL 1117 fires
   // (-2963): k3 = -371, x3 >> 2 = -741, x3 >> 1 = -1482.
@@ -285,7 +285,7 @@ TEST_F(Quantize1, FormP3SplitsBottomLeftByThePool) {
   }
 }
 
-TEST_F(Quantize1, FormP4) {
+TEST_F(Quantize1, DarkBlock) {
   // m = 12000, T = 2000. TL 3000 fires (-1080): q1 = -135, h1 = -270.
   // TR 2595 fires (-1485): s2 = -372. BL 2223 fires (-1857): a3 = -465,
   // b3 = -59. BR 1834 no dot: y4 = 229, g4 = 458.

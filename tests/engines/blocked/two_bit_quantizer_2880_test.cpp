@@ -325,7 +325,7 @@ TEST_F(Quantize2880Test, BoundaryOfTheHistoryWindowIsDrawnPerBlock) {
   }
 }
 
-TEST_F(Quantize2880Test, FormG) {
+TEST_F(Quantize2880Test, PerDotRandomBottomLeft) {
   SetThresholds(800);
   struct Case {
     BlockValues values;

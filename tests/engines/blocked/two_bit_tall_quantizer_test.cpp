@@ -266,7 +266,7 @@ TEST_F(QuantizeTallTest, FormCSendsTheBottomRightErrorByDotAndPool) {
 TEST_F(QuantizeTallTest, FormCLooksTwoBlocksBack) {
   SetThresholds(800);
   // A top-right dot three blocks back: the full mask 0x222 sees it, the
-  // byte mask 0x22 of form C does not. TR = 900 fires unless penalised.
+  // byte mask 0x22 of the crossed pass does not. TR = 900 fires unless penalised.
   struct Case {
     int level;
     int32_t m;

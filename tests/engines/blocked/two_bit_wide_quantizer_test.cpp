@@ -309,11 +309,11 @@ TEST_F(QuantizeWideTest, HistoryMasksAndForcingOfThePerDotClasses) {
       // Above 3072 only the last two blocks, except at the top left.
       {kLevelMedium, {{0, 900, 0, 3100}}, 0x200, 0, kFlagTopRight, true},
       {kLevelMedium, {{900, 0, 0, 3100}}, 0x100, 0, kFlagTopLeft, false},
-      // Level 2, form F: top-left mask 0x11 between 6528 and 11520.
+      // Level 2, heavy block: top-left mask 0x11 between 6528 and 11520.
       {kLevelAny, {{900, 4000, 3100, 0}}, 0x100, 0, kFlagTopLeft, true},
       {kLevelAny, {{900, 4000, 4000, 3100}}, 0x100, 0, kFlagTopLeft, false},
       // Forcing: level 1 by level 0 in both per-dot classes, level 2 in
-      // form F only, level 0 never.
+      // the heavy-block pass only, level 0 never.
       {kLevelLarge, {{0, 500, 500, 500}}, 0, kFlagTopLeft, kFlagTopLeft, false},
       {kLevelMedium, {{0, 500, 500, 500}}, 0, kFlagTopLeft, kFlagTopLeft, true},
       {kLevelMedium, {{0, 2000, 2000, 2000}}, 0, kFlagTopLeft, kFlagTopLeft, true},

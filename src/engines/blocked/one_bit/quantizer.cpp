@@ -17,9 +17,9 @@ struct PositionMasks {
   uint32_t bottomRight;
 };
 
-constexpr PositionMasks kMasksP1P2{0x333, 0x222, 0x444, 0x888};
-constexpr PositionMasks kMasksP3{0x111, 0x222, 0x444, 0x888};
-constexpr PositionMasks kMasksP4{0x11, 0x22, 0x44, 0x88};
+constexpr PositionMasks kLightOrMidBlockMasks{0x333, 0x222, 0x444, 0x888};
+constexpr PositionMasks kHeavyBlockMasks{0x111, 0x222, 0x444, 0x888};
+constexpr PositionMasks kDarkBlockMasks{0x11, 0x22, 0x44, 0x88};
 
 // Threshold tests of one per-dot form: a position whose mask meets the
 // history pays the penalty on top of the base threshold.
@@ -106,13 +106,14 @@ void SpreadSingleDot(ChannelState& c, int32_t i, int32_t m, int32_t w) {
   }
 }
 
-// Forms P1 and P2 differ in whether a sixteenth of TR reaches BR and in
-// how BR's error is shared out.
-void FormP1P2(const BlockValues& v, bool formP1, int32_t base, int32_t penalty, int32_t i,
-              ChannelState& c) {
+// A light block that passed the block test (afterBlockTest) or a mid block:
+// they differ in whether a sixteenth of the top-right error reaches the
+// bottom-right dot and in how the bottom-right error is shared out.
+void PerDotLightOrMidBlock(const BlockValues& v, bool afterBlockTest, int32_t base, int32_t penalty,
+                           int32_t i, ChannelState& c) {
   int32_t* const e = c.errors;
   DotTests tests(c, base, penalty);
-  const PositionMasks& masks = kMasksP1P2;
+  const PositionMasks& masks = kLightOrMidBlockMasks;
 
   const int32_t x1 = tests.Decide(v.at[kTopLeft] + e[i] + c.carryTop, masks.topLeft, kFlagTopLeft);
   const int32_t q1 = x1 >> 3;
@@ -121,7 +122,7 @@ void FormP1P2(const BlockValues& v, bool formP1, int32_t base, int32_t penalty, 
       tests.Decide(v.at[kTopRight] + q1 + h1 + e[i + 1], masks.topRight, kFlagTopRight);
   const int32_t s2 = x2 >> 2;
   const int32_t e2 = x2 >> 3;
-  const int32_t o2 = formP1 ? x2 >> 4 : 0;
+  const int32_t o2 = afterBlockTest ? x2 >> 4 : 0;
   const int32_t x3 =
       tests.Decide(h1 + v.at[kBottomLeft] + c.carryBottom + s2, masks.bottomLeft, kFlagBottomLeft);
   const int32_t q3 = x3 >> 3;
@@ -130,7 +131,7 @@ void FormP1P2(const BlockValues& v, bool formP1, int32_t base, int32_t penalty, 
                                   masks.bottomRight, kFlagBottomRight);
   const int32_t y4 = x4 >> 3;
 
-  if (formP1) {
+  if (afterBlockTest) {
     e[i - 4] += q3;
     e[i - 2] = q3 + c.pending0;
     e[i - 1] = c.pending1 + y4;
@@ -154,11 +155,11 @@ void FormP1P2(const BlockValues& v, bool formP1, int32_t base, int32_t penalty, 
   tests.Commit(c);
 }
 
-void FormP3(const BlockValues& v, int32_t pool, int32_t base, int32_t penalty, int32_t i,
-            ChannelState& c) {
+void PerDotHeavyBlock(const BlockValues& v, int32_t pool, int32_t base, int32_t penalty, int32_t i,
+                      ChannelState& c) {
   int32_t* const e = c.errors;
   DotTests tests(c, base, penalty);
-  const PositionMasks& masks = kMasksP3;
+  const PositionMasks& masks = kHeavyBlockMasks;
 
   const int32_t x1 = tests.Decide(v.at[kTopLeft] + e[i] + c.carryTop, masks.topLeft, kFlagTopLeft);
   const int32_t o3 = x1 >> 3;
@@ -194,10 +195,11 @@ void FormP3(const BlockValues& v, int32_t pool, int32_t base, int32_t penalty, i
   tests.Commit(c);
 }
 
-void FormP4(const BlockValues& v, int32_t base, int32_t penalty, int32_t i, ChannelState& c) {
+void PerDotDarkBlock(const BlockValues& v, int32_t base, int32_t penalty, int32_t i,
+                     ChannelState& c) {
   int32_t* const e = c.errors;
   DotTests tests(c, base, penalty);
-  const PositionMasks& masks = kMasksP4;
+  const PositionMasks& masks = kDarkBlockMasks;
 
   const int32_t x1 = tests.Decide(v.at[kTopLeft] + e[i] + c.carryTop, masks.topLeft, kFlagTopLeft);
   const int32_t q1 = x1 >> 3;
@@ -255,15 +257,15 @@ void Quantize(const BlockValues& v, int32_t pool, int32_t penalty, int32_t colum
     return;
   }
   if (m > 3072) {
-    FormP4(v, threshold, penalty, column, channel);
+    PerDotDarkBlock(v, threshold, penalty, column, channel);
     return;
   }
   if (m > 2560) {
-    FormP3(v, pool, threshold, penalty, column, channel);
+    PerDotHeavyBlock(v, pool, threshold, penalty, column, channel);
     return;
   }
   if (m > 832) {
-    FormP1P2(v, false, threshold, penalty, column, channel);
+    PerDotLightOrMidBlock(v, false, threshold, penalty, column, channel);
     return;
   }
 
@@ -276,7 +278,7 @@ void Quantize(const BlockValues& v, int32_t pool, int32_t penalty, int32_t colum
     return;
   }
   if (m > 512) {
-    FormP1P2(v, true, jittered, penalty, column, channel);
+    PerDotLightOrMidBlock(v, true, jittered, penalty, column, channel);
     return;
   }
   channel.flags = PositionFlag(pool & 3);

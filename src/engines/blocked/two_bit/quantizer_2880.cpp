@@ -171,8 +171,8 @@ void QuantizeLight(int level, uint32_t blockSum, int32_t threshold, int32_t pool
 
 // Dot by dot; where the bottom-left dot fired, the pool decides how much of
 // its error goes on to the bottom-right one.
-void FormG(const BlockValues& values, int32_t column, const PerDotRule& rule, int32_t pool,
-           ChannelState& channel) {
+void PerDotRandomBottomLeft(const BlockValues& values, int32_t column, const PerDotRule& rule,
+                            int32_t pool, ChannelState& channel) {
   int32_t* e = channel.errors;
   const int32_t i = column;
   uint8_t flags = 0;
@@ -215,8 +215,9 @@ void QuantizeHeavy(int level, const BlockValues& values, uint32_t blockSum, int3
   // The history window changes at a boundary drawn per block.
   const uint32_t boundary = static_cast<uint32_t>(((pool & 15) + 21) * 64);
   const HistoryMasks& masks = blockSum > boundary ? kShortMasks : kLongMasks;
-  FormG(values, column, HistoryRule(threshold, penalty, channel.dotHistory, masks, forced, false),
-        pool, channel);
+  PerDotRandomBottomLeft(values, column,
+                         HistoryRule(threshold, penalty, channel.dotHistory, masks, forced, false),
+                         pool, channel);
 }
 
 }  // namespace

@@ -14,8 +14,9 @@ constexpr uint32_t kLightLimit = 832;
 constexpr uint32_t kBlockTestLimit = 1280;
 constexpr uint32_t kMidLimit = 2048;
 constexpr uint32_t kFullBlock = 4 * kFullDot;
-// Heavy blocks in this range take form A at level 1 and the plain per-dot
-// pass at level 2; the other heavy blocks take form C at both.
+// Heavy blocks in this range take the three-way split at level 1 and the
+// plain per-dot pass at level 2; the other heavy blocks take the crossed
+// pass with its random bottom-right at both.
 constexpr uint32_t kMidHeavyFrom = 6528;
 constexpr uint32_t kMidHeavyTo = 11520;
 
@@ -156,8 +157,8 @@ void FinishPerDot(uint8_t flags, ChannelState& channel) {
 }
 
 // Dot by dot, the top-left and top-right error split three ways.
-void FormA(const BlockValues& values, int32_t column, const PerDotRule& rule,
-           ChannelState& channel) {
+void PerDotThreeWaySplit(const BlockValues& values, int32_t column, const PerDotRule& rule,
+                         ChannelState& channel) {
   int32_t* e = channel.errors;
   const int32_t i = column;
   uint8_t flags = 0;
@@ -184,7 +185,7 @@ void FormA(const BlockValues& values, int32_t column, const PerDotRule& rule,
   FinishPerDot(flags, channel);
 }
 
-// Running values of the four dots after the decisions of forms B and C.
+// Running values of the four dots after the crossed decisions.
 struct CrossedDots {
   int32_t x1, x2, x3, x4;
   uint8_t flags;
@@ -208,8 +209,8 @@ CrossedDots DecideCrossed(const BlockValues& values, int32_t column, const PerDo
   return d;
 }
 
-void FormB(const BlockValues& values, int32_t column, const PerDotRule& rule,
-           ChannelState& channel) {
+void PerDotCrossed(const BlockValues& values, int32_t column, const PerDotRule& rule,
+                   ChannelState& channel) {
   const CrossedDots d = DecideCrossed(values, column, rule, channel);
   int32_t* e = channel.errors;
   const int32_t i = column;
@@ -223,10 +224,10 @@ void FormB(const BlockValues& values, int32_t column, const PerDotRule& rule,
   FinishPerDot(d.flags, channel);
 }
 
-// Form B's decisions; the bottom-right error goes where that dot fired or
+// The crossed decisions; the bottom-right error goes where that dot fired or
 // not, at random between right and down.
-void FormC(const BlockValues& values, int32_t column, const PerDotRule& rule, int32_t pool,
-           ChannelState& channel) {
+void PerDotCrossedRandomBottomRight(const BlockValues& values, int32_t column,
+                                    const PerDotRule& rule, int32_t pool, ChannelState& channel) {
   const CrossedDots d = DecideCrossed(values, column, rule, channel);
   int32_t* e = channel.errors;
   const int32_t i = column;
@@ -256,32 +257,37 @@ void FormC(const BlockValues& values, int32_t column, const PerDotRule& rule, in
 void QuantizeMid(int level, const BlockValues& values, int32_t threshold, int32_t penalty,
                  int32_t column, ChannelState& channel, uint8_t previousFlags) {
   if (level == kLevelLarge) {
-    FormA(values, column, HistoryRule(threshold, penalty, channel.dotHistory, kFullMasks, 0, false),
-          channel);
+    PerDotThreeWaySplit(values, column,
+                        HistoryRule(threshold, penalty, channel.dotHistory, kFullMasks, 0, false),
+                        channel);
     return;
   }
   const uint8_t forced = level == kLevelMedium ? previousFlags : uint8_t{0};
-  FormB(values, column,
-        HistoryRule(threshold, penalty, channel.dotHistory, kFullMasks, forced, false), channel);
+  PerDotCrossed(values, column,
+                HistoryRule(threshold, penalty, channel.dotHistory, kFullMasks, forced, false),
+                channel);
 }
 
 void QuantizeHeavy(int level, const BlockValues& values, uint32_t blockSum, int32_t threshold,
                    int32_t pool, int32_t penalty, int32_t column, ChannelState& channel,
                    uint8_t previousFlags) {
   if (level == kLevelLarge) {
-    FormA(values, column, HistoryRule(threshold, penalty, channel.dotHistory, kFullMasks, 0, false),
-          channel);
+    PerDotThreeWaySplit(values, column,
+                        HistoryRule(threshold, penalty, channel.dotHistory, kFullMasks, 0, false),
+                        channel);
     return;
   }
   const bool midHeavy = blockSum > kMidHeavyFrom && blockSum <= kMidHeavyTo;
   if (!midHeavy) {
-    FormC(values, column,
-          HistoryRule(threshold, penalty, channel.dotHistory, kByteMasks, previousFlags, false),
-          pool, channel);
+    PerDotCrossedRandomBottomRight(
+        values, column,
+        HistoryRule(threshold, penalty, channel.dotHistory, kByteMasks, previousFlags, false), pool,
+        channel);
   } else if (level == kLevelMedium) {
-    FormA(values, column,
-          HistoryRule(threshold, penalty, channel.dotHistory, kFullMasks, previousFlags, false),
-          channel);
+    PerDotThreeWaySplit(
+        values, column,
+        HistoryRule(threshold, penalty, channel.dotHistory, kFullMasks, previousFlags, false),
+        channel);
   } else {
     PerDot(values, column,
            HistoryRule(threshold, penalty, channel.dotHistory, kByteMasks, previousFlags, true),

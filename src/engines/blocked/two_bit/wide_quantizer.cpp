@@ -149,7 +149,7 @@ void QuantizeLight(int level, uint32_t blockSum, int32_t jittered, int32_t colum
   }
 }
 
-// Forms D and D': the top-left dot's error reaches down and across, the
+// The light and low-mid blocks: the top-left dot's error reaches down and across, the
 // top-right dot's mostly right.
 struct UpperDots {
   int32_t q1, h1, s2, e2, o2, q3, h3;
@@ -177,8 +177,10 @@ UpperDots DecideUpper(const BlockValues& values, int32_t column, const PerDotRul
   return d;
 }
 
-void FormD(const BlockValues& values, int32_t column, const PerDotRule& rule,
-           ChannelState& channel) {
+// A light block that passed the block test: its error reaches from four
+// dots behind the block to three ahead.
+void PerDotLightBlock(const BlockValues& values, int32_t column, const PerDotRule& rule,
+                      ChannelState& channel) {
   UpperDots d = DecideUpper(values, column, rule, channel);
   int32_t x4 = Sum(d.h1, d.e2, values.at[kBottomRight], d.o2, d.q1, d.q3, d.h3);
   d.flags |= DecideDot(rule, kBottomRight, x4);
@@ -197,8 +199,10 @@ void FormD(const BlockValues& values, int32_t column, const PerDotRule& rule,
   FinishPerDot(d.flags, channel);
 }
 
-void FormDPrime(const BlockValues& values, int32_t column, const PerDotRule& rule,
-                ChannelState& channel) {
+// A block a little heavier: as a light block, without the farthest cell
+// behind it.
+void PerDotLowMidBlock(const BlockValues& values, int32_t column, const PerDotRule& rule,
+                       ChannelState& channel) {
   UpperDots d = DecideUpper(values, column, rule, channel);
   int32_t x4 = Sum(d.e2, d.h1, values.at[kBottomRight], d.q1, d.q3, d.h3);
   d.flags |= DecideDot(rule, kBottomRight, x4);
@@ -219,8 +223,8 @@ void FormDPrime(const BlockValues& values, int32_t column, const PerDotRule& rul
 
 // Half the top-left error goes right; where the bottom-left dot fired, the
 // pool decides how much of its error goes on to the bottom-right one.
-void FormE(const BlockValues& values, int32_t column, const PerDotRule& rule, int32_t pool,
-           ChannelState& channel) {
+void PerDotMidBlock(const BlockValues& values, int32_t column, const PerDotRule& rule, int32_t pool,
+                    ChannelState& channel) {
   int32_t* e = channel.errors;
   const int32_t i = column;
   uint8_t flags = 0;
@@ -252,8 +256,9 @@ void FormE(const BlockValues& values, int32_t column, const PerDotRule& rule, in
   FinishPerDot(flags, channel);
 }
 
-void FormF(const BlockValues& values, int32_t column, const PerDotRule& rule,
-           ChannelState& channel) {
+// A heavy block, with the history masks of heavy blocks.
+void PerDotHeavyBlock(const BlockValues& values, int32_t column, const PerDotRule& rule,
+                      ChannelState& channel) {
   int32_t* e = channel.errors;
   const int32_t i = column;
   uint8_t flags = 0;
@@ -294,21 +299,24 @@ void QuantizeAnyDot(const BlockValues& values, uint32_t blockSum, int32_t thresh
       Tail(column, w, channel);
       return;
     }
-    FormD(values, column,
-          HistoryRule(jittered, penalty, channel.dotHistory, kTopRowMasks, 0, false), channel);
+    PerDotLightBlock(values, column,
+                     HistoryRule(jittered, penalty, channel.dotHistory, kTopRowMasks, 0, false),
+                     channel);
   } else if (blockSum <= kPrimedLimit) {
-    FormDPrime(values, column,
-               HistoryRule(threshold, penalty, channel.dotHistory, kTopRowMasks, 0, false),
-               channel);
+    PerDotLowMidBlock(values, column,
+                      HistoryRule(threshold, penalty, channel.dotHistory, kTopRowMasks, 0, false),
+                      channel);
   } else if (blockSum <= kMidLimit) {
-    FormE(values, column, HistoryRule(threshold, penalty, channel.dotHistory, kFullMasks, 0, false),
-          pool, channel);
+    PerDotMidBlock(values, column,
+                   HistoryRule(threshold, penalty, channel.dotHistory, kFullMasks, 0, false), pool,
+                   channel);
   } else {
     const bool shortTopLeft = blockSum > kShortTopLeftFrom && blockSum <= kShortTopLeftTo;
-    FormF(values, column,
-          HistoryRule(threshold, penalty, channel.dotHistory,
-                      shortTopLeft ? kShortHeavyMasks : kHeavyMasks, previousFlags, false),
-          channel);
+    PerDotHeavyBlock(
+        values, column,
+        HistoryRule(threshold, penalty, channel.dotHistory,
+                    shortTopLeft ? kShortHeavyMasks : kHeavyMasks, previousFlags, false),
+        channel);
   }
 }
 
