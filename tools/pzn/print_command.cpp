@@ -11,6 +11,7 @@
 #include "pzn/commands.h"
 #include "pzn/document_pages.h"
 #include "pzn/output_folder.h"
+#include "pzn/page_setting_options.h"
 #include "pzn/print_job.h"
 
 namespace pzn::cli {
@@ -27,27 +28,6 @@ struct PrintOptions {
   std::string planes = "packed";
   PrintSettings settings;
 };
-
-std::vector<int> ParseInkIds(const std::string& text) {
-  std::vector<int> ids;
-  std::string item;
-  std::istringstream s(text);
-  while (std::getline(s, item, ',')) {
-    size_t used = 0;
-    int id = -1;
-    try {
-      id = std::stoi(item, &used);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (used != item.size() || id < 0 || id > 127) {
-      throw UsageError("--ink-ids: \"" + item + "\" is not a number from 0 to 127");
-    }
-    ids.push_back(id);
-  }
-  if (ids.empty()) throw UsageError("--ink-ids: give one number per ink, e.g. 56,44,50");
-  return ids;
-}
 
 // One output directory per image: OUTDIR itself for a single image, else
 // a directory named after each image.
@@ -162,7 +142,6 @@ void Run(PrintOptions& o) {
 
 void AddPrint(CLI::App& app) {
   auto o = std::make_shared<PrintOptions>();
-  PrintSettings& settings = o->settings;
   CLI::App* print = app.add_subcommand("print", "Halftone images with a printer profile");
   print
       ->add_option("IMAGE", o->images,
@@ -175,42 +154,7 @@ void AddPrint(CLI::App& app) {
       ->required();
   print->add_flag("--force", o->force,
                   "Replace the job already in the output folder (its own files only)");
-  print->add_option("--profile", o->profileDir, "Built profile folder")
-      ->default_str("the demo profile");
-  print
-      ->add_option("--engine", settings.engine,
-                   "auto (gray images to gray, others to photo), photo, cmyk, gray (gray1 or "
-                   "gray2 by --bits), gray1 or gray2")
-      ->check(CLI::IsMember({"auto", "photo", "cmyk", "gray", "gray1", "gray2"}))
-      ->capture_default_str();
-  print->add_option("--bits", settings.bits, "Bits per dot, 1 or 2")
-      ->check(CLI::IsMember({1, 2}))
-      ->default_str("the engine's first");
-  print
-      ->add_option("--mode", settings.mode,
-                   "Halftone mode, for a profile row that serves several (3 or 6)")
-      ->check(CLI::IsMember({3, 6, 7, 8, 10, 11}))
-      ->default_str("the row's last");
-  print->add_option("--resolution", settings.resolution, "Resolution, e.g. 1440x720")
-      ->default_str("the engine's first");
-  print->add_option("--media", settings.media, "Medium, a name of the index table's list B")
-      ->default_str("the engine's first");
-  print->add_option("--colour", settings.colour, "Colour setting, a name of list C")
-      ->default_str("the medium's first");
-  print
-      ->add_option("--ink-ids", o->inkIds,
-                   "Identification numbers of the installed inks, one per ink of the engine, "
-                   "e.g. 56,44,50,61,50,47,50")
-      ->default_str("none: no ink correction");
-  print->add_option("--ppi", settings.pixelsPerInch, "Image pixels per inch on paper")
-      ->check(CLI::Range(10, 2880))
-      ->capture_default_str();
-  print->add_option("--input-icc", settings.inputIcc, "ICC profile of the images")
-      ->check(CLI::ExistingFile)
-      ->default_str("sRGB");
-  print->add_option("--output-icc", settings.outputIcc, "CMYK ICC profile of the printer")
-      ->check(CLI::ExistingFile)
-      ->default_str("none: built-in conversion");
+  AddPageSettingOptions(*print, o->settings, o->profileDir, o->inkIds);
   print
       ->add_option("--planes", o->planes,
                    "Plane files: packed (as the library wrote them), pgm (PGM or PBM) or both")

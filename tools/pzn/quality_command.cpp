@@ -2,11 +2,11 @@
 // preview with the original.
 #include <filesystem>
 #include <iostream>
-#include <sstream>
 
 #include "image/image_io.h"
 #include "pzn/command_error.h"
 #include "pzn/commands.h"
+#include "pzn/page_setting_options.h"
 #include "pzn/print_job.h"
 #include "quality/print_quality.h"
 
@@ -21,29 +21,8 @@ struct QualityOptions {
   PrintSettings settings;
 };
 
-std::vector<int> InkIds(const std::string& text) {
-  std::vector<int> ids;
-  std::string item;
-  std::istringstream s(text);
-  while (std::getline(s, item, ',')) {
-    size_t used = 0;
-    int id = -1;
-    try {
-      id = std::stoi(item, &used);
-    } catch (const std::exception&) {
-      used = 0;
-    }
-    if (used != item.size() || id < 0 || id > 127) {
-      throw CommandError("--ink-ids: \"" + item + "\" is not a number from 0 to 127");
-    }
-    ids.push_back(id);
-  }
-  if (ids.empty() || ids.size() > 20) throw CommandError("--ink-ids takes 1 to 20 numbers");
-  return ids;
-}
-
 void Run(QualityOptions& o) {
-  if (!o.inkIds.empty()) o.settings.inkIds = InkIds(o.inkIds);
+  if (!o.inkIds.empty()) o.settings.inkIds = ParseInkIds(o.inkIds);
   // The coverage pictures read the viewable plane files back.
   o.settings.planeFiles = PlaneFiles::kViewable;
   const Profile profile =
@@ -89,21 +68,7 @@ void AddQuality(CLI::App& app) {
       ->check(CLI::ExistingFile);
   quality->add_option("-o,--output", o->outDir, "Directory for the print, report and pictures")
       ->required();
-  quality->add_option("--profile", o->profileDir,
-                      "Built profile directory (default: the demo profile)");
-  quality->add_option("--media", o->settings.media, "Medium, a name of the index table's list B");
-  quality->add_option("--colour", o->settings.colour, "Colour setting, a name of list C");
-  quality->add_option("--resolution", o->settings.resolution, "Resolution, e.g. 1440x720");
-  quality->add_option("--bits", o->settings.bits, "Bits per dot")->check(CLI::IsMember({1, 2}));
-  quality->add_option("--engine", o->settings.engine, "Engine: photo, cmyk, gray or auto")
-      ->check(CLI::IsMember({"auto", "photo", "cmyk", "gray", "gray1", "gray2"}));
-  quality->add_option("--ink-ids", o->inkIds, "Identification numbers of the installed inks");
-  quality->add_option("--ppi", o->settings.pixelsPerInch, "Image pixels per inch on paper")
-      ->check(CLI::Range(10, 2880));
-  quality->add_option("--input-icc", o->settings.inputIcc, "ICC profile of the image")
-      ->check(CLI::ExistingFile);
-  quality->add_option("--output-icc", o->settings.outputIcc, "CMYK ICC profile of the printer")
-      ->check(CLI::ExistingFile);
+  AddPageSettingOptions(*quality, o->settings, o->profileDir, o->inkIds);
   quality->callback([o] { Run(*o); });
 }
 
