@@ -1,6 +1,8 @@
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <set>
 #include <string>
 #include <thread>
@@ -25,49 +27,128 @@ int64_t MemoryLayerCalls() {
   return calls;
 }
 
-void SetDotCounters(benchmark::State& state, int width, int64_t dotsPerIteration) {
-  state.counters["width"] = width;
-  state.counters["dots"] = static_cast<double>(dotsPerIteration);
-  state.counters["dots_per_second"] = benchmark::Counter(
-      static_cast<double>(dotsPerIteration) * static_cast<double>(state.iterations()),
-      benchmark::Counter::kIsRate);
+// CPU time of the calling thread, so that time the thread spends waiting
+// for its core while other work runs is not counted.
+double ThreadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
 }
 
-void RunBands(benchmark::State& state, scenario::ResourceStore& store,
-              const scenario::ProfileRow& row, int mode, Content content) {
+// The baseline over the same page and width as an engine's band job,
+// continuing down the page from one band to the next.
+class BaselineJob {
+ public:
+  BaselineJob(int width, Content content)
+      : image_(SharedBandImage(content, width, PixelLayout{})),
+        diffusion_(width),
+        bits_(static_cast<size_t>(width + 7) / 8) {}
+
+  void Band() {
+    for (int i = 0; i < kBandRows; ++i) {
+      diffusion_.Row(image_.rows[row_ % kImageRows].data(), bits_.data());
+      benchmark::DoNotOptimize(bits_.data());
+      ++row_;
+    }
+  }
+
+ private:
+  const BandImage& image_;
+  FloydSteinberg diffusion_;
+  std::vector<uint8_t> bits_;
+  int row_ = 0;
+};
+
+// Pairs of engine and baseline slices per row; the order within a pair
+// alternates, so that a slow spell of the machine weighs on both sides.
+constexpr int kPairs = 9;
+// CPU time each side of a pair runs for, about.
+constexpr double kSliceSeconds = 0.02;
+
+// Bands that take about kSliceSeconds, from the time of a few bands.
+template <typename Job>
+int BandsPerSlice(Job& job) {
+  int bands = 0;
+  const double start = ThreadSeconds();
+  double elapsed = 0;
+  while (bands < 2 || elapsed < kSliceSeconds / 4) {
+    job.Band();
+    ++bands;
+    elapsed = ThreadSeconds() - start;
+  }
+  return std::max(1, static_cast<int>(kSliceSeconds / (elapsed / bands)));
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t middle = values.size() / 2;
+  return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// Runs the engine's bands and the baseline's in alternating slices at the
+// same width and page and reports the median, smallest and largest of the
+// pairs' ratios of ns per dot, with the median ns per dot of each side.
+void RunPairedBands(benchmark::State& state, scenario::ResourceStore& store,
+                    const scenario::ProfileRow& row, int mode, Content content) {
   BandJob job(store, row, mode, content);
   if (job.result() != RC_OK) {
     state.SkipWithError(job.failure().c_str());
     return;
   }
-  const int64_t heapBefore = HeapAllocations();
-  const int64_t memoryBefore = MemoryLayerCalls();
+  BaselineJob baseline(job.width(), content);
+  const int64_t baselineDotsPerBand = static_cast<int64_t>(job.width()) * kBandRows;
+  int64_t heapAllocations = 0;
+  int64_t memoryLayerCalls = 0;
+  std::vector<double> engineNs;
+  std::vector<double> baselineNs;
+  std::vector<double> ratios;
+  double engineSeconds = 0;
   for (auto _ : state) {
-    if (job.Band() != RC_OK) {
-      state.SkipWithError("Halftone failed while banding");
-      return;
+    const int engineBands = BandsPerSlice(job);
+    const int baselineBands = BandsPerSlice(baseline);
+    auto engineSlice = [&] {
+      const int64_t heapBefore = HeapAllocations();
+      const int64_t memoryBefore = MemoryLayerCalls();
+      const double start = ThreadSeconds();
+      for (int i = 0; i < engineBands; ++i) {
+        if (job.Band() != RC_OK) return false;
+      }
+      const double seconds = ThreadSeconds() - start;
+      heapAllocations += HeapAllocations() - heapBefore;
+      memoryLayerCalls += MemoryLayerCalls() - memoryBefore;
+      engineSeconds += seconds;
+      engineNs.push_back(1e9 * seconds / static_cast<double>(engineBands * job.dotsPerBand()));
+      return true;
+    };
+    auto baselineSlice = [&] {
+      const double start = ThreadSeconds();
+      for (int i = 0; i < baselineBands; ++i) baseline.Band();
+      const double seconds = ThreadSeconds() - start;
+      baselineNs.push_back(1e9 * seconds /
+                           static_cast<double>(baselineBands * baselineDotsPerBand));
+    };
+    for (int pair = 0; pair < kPairs; ++pair) {
+      if (pair % 2 == 1) baselineSlice();
+      if (!engineSlice()) {
+        state.SkipWithError("Halftone failed while banding");
+        return;
+      }
+      if (pair % 2 == 0) baselineSlice();
+      ratios.push_back(engineNs.back() / baselineNs.back());
     }
+    state.SetIterationTime(engineSeconds);
   }
-  state.counters["heap_allocations"] = static_cast<double>(HeapAllocations() - heapBefore);
-  state.counters["memory_layer_calls"] = static_cast<double>(MemoryLayerCalls() - memoryBefore);
+  state.counters["width"] = job.width();
+  state.counters["pairs"] = kPairs;
+  state.counters["ns_per_dot"] = Median(engineNs);
+  state.counters["baseline_ns_per_dot"] = Median(baselineNs);
+  state.counters["ratio_median"] = Median(ratios);
+  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["heap_allocations"] = static_cast<double>(heapAllocations);
+  state.counters["memory_layer_calls"] = static_cast<double>(memoryLayerCalls);
   state.counters["instance_bytes"] = static_cast<double>(job.InstanceBytes());
   state.counters["inked_share"] = job.InkedShare();
-  SetDotCounters(state, job.width(), job.dotsPerBand());
-}
-
-void RunBaseline(benchmark::State& state, int width, Content content) {
-  const BandImage& image = SharedBandImage(content, width, PixelLayout{});
-  FloydSteinberg diffusion(width);
-  std::vector<uint8_t> bits(static_cast<size_t>(width + 7) / 8);
-  int row = 0;
-  for (auto _ : state) {
-    for (int i = 0; i < kBandRows; ++i) {
-      diffusion.Row(image.rows[row % kImageRows].data(), bits.data());
-      benchmark::DoNotOptimize(bits.data());
-      ++row;
-    }
-  }
-  SetDotCounters(state, width, static_cast<int64_t>(width) * kBandRows);
 }
 
 std::string Resolution(const scenario::ProfileRow& row) {
@@ -124,19 +205,16 @@ void PrintBandDigests(scenario::ResourceStore& store,
 
 void RegisterBandBenchmarks(scenario::ResourceStore& store,
                             const std::vector<scenario::ProfileRow>& rows) {
-  std::set<int> widths;
   for (const BandCase& band : BandCases(rows)) {
-    widths.insert(A4Width(band.row.hRes));
-    benchmark::RegisterBenchmark(band.name.c_str(), [&store, band](benchmark::State& state) {
-      RunBands(state, store, band.row, band.mode, band.content);
-    });
-  }
-  for (int width : widths) {
-    for (Content content : kContents) {
-      benchmark::RegisterBenchmark(
-          ("baseline/" + std::to_string(width) + "/" + ContentName(content)).c_str(),
-          [width, content](benchmark::State& state) { RunBaseline(state, width, content); });
-    }
+    // One run of all the pairs: the pairing, not repetition, steadies the
+    // figures, and the median ratio is taken across the pairs.
+    benchmark::RegisterBenchmark(band.name.c_str(),
+                                 [&store, band](benchmark::State& state) {
+                                   RunPairedBands(state, store, band.row, band.mode, band.content);
+                                 })
+        ->Iterations(1)
+        ->Repetitions(1)
+        ->UseManualTime();
   }
 }
 

@@ -8,7 +8,8 @@
 namespace pzn::bench {
 
 // "band/mode<m>/<h>x<v>/<input>" for every mode and resolution pair of the
-// profile, and "baseline/<width>/<input>" for every band width.
+// profile, each run in alternating slices with the baseline at the same
+// width and page.
 void RegisterBandBenchmarks(scenario::ResourceStore& store,
                             const std::vector<scenario::ProfileRow>& rows);
 

@@ -1,5 +1,6 @@
 #include "table_reporter.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -7,19 +8,21 @@
 namespace pzn::bench {
 namespace {
 
-// Ratio to the baseline that each engine must stay within on the photo page.
+// Median ratio to the baseline that each engine must stay within on the
+// photo page.
 double TargetRatio(int mode) {
   switch (mode) {
     case 11:
-      return 2;
+      return 1.25;
     case 3:
     case 6:
-      return 4;
+      return 2.5;
     case 10:
+      return 3;
     case 8:
-      return 5;
+      return 3.5;
     case 7:
-      return 10;
+      return 5;
     default:
       return 0;
   }
@@ -52,6 +55,13 @@ std::string ModelName() {
   return "unknown processor";
 }
 
+// The one-minute load average of the machine, or "unknown".
+std::string LoadAverage() {
+  std::ifstream loadavg("/proc/loadavg");
+  std::string first;
+  return loadavg >> first ? first : "unknown";
+}
+
 std::string JsonString(const std::string& text) {
   std::string out = "\"";
   for (char c : text) {
@@ -74,8 +84,12 @@ struct TableReporter::BandRow {
   std::string resolution;
   std::string input;
   std::string error;
-  double nsPerDot = 0;
-  double ratio = 0;  // 0 when the baseline is missing
+  double nsPerDot = 0;  // medians over the pairs
+  double baselineNsPerDot = 0;
+  double ratio = 0;
+  double ratioMin = 0;
+  double ratioMax = 0;
+  int pairs = 0;
   double target = 0;
   double heapAllocations = 0;
   double memoryLayerCalls = 0;
@@ -86,7 +100,8 @@ struct TableReporter::BandRow {
 bool TableReporter::ReportContext(const Context& context) {
   std::ostringstream s;
   s << ModelName() << ", " << context.cpu_info.num_cpus << " logical CPUs at "
-    << static_cast<int>(context.cpu_info.cycles_per_second / 1e6) << " MHz, one core used";
+    << static_cast<int>(context.cpu_info.cycles_per_second / 1e6)
+    << " MHz, one core used, load average " << LoadAverage() << " at the start";
   machine_ = s.str();
   std::fprintf(stderr, "Running on %s\n", machine_.c_str());
   return true;
@@ -95,7 +110,8 @@ bool TableReporter::ReportContext(const Context& context) {
 void TableReporter::ReportRuns(const std::vector<Run>& runs) {
   for (const Run& run : runs) {
     if (run.run_type != Run::RT_Iteration) continue;
-    const std::string name = run.benchmark_name();
+    // The registered name, without the settings Google Benchmark appends.
+    const std::string name = run.run_name.function_name;
     Result result;
     if (run.error_occurred) {
       result.error = run.error_message;
@@ -130,18 +146,16 @@ std::vector<TableReporter::BandRow> TableReporter::BandRows() const {
     row.error = result.error;
     if (row.error.empty()) {
       const auto& c = result.counters;
-      row.nsPerDot = result.nsPerIteration / c.at("dots");
+      row.nsPerDot = c.at("ns_per_dot");
+      row.baselineNsPerDot = c.at("baseline_ns_per_dot");
+      row.ratio = c.at("ratio_median");
+      row.ratioMin = c.at("ratio_min");
+      row.ratioMax = c.at("ratio_max");
+      row.pairs = static_cast<int>(c.at("pairs"));
       row.heapAllocations = c.at("heap_allocations");
       row.memoryLayerCalls = c.at("memory_layer_calls");
       row.instanceBytes = c.at("instance_bytes");
       row.inkedShare = c.at("inked_share");
-      const int width = static_cast<int>(c.at("width"));
-      const auto baseline = results_.find("baseline/" + std::to_string(width) + "/" + row.input);
-      if (baseline != results_.end() && baseline->second.error.empty()) {
-        const double baselineNs =
-            baseline->second.nsPerIteration / baseline->second.counters.at("dots");
-        row.ratio = row.nsPerDot / baselineNs;
-      }
     }
     if (row.input == "photo") row.target = TargetRatio(row.mode);
     bands.push_back(row);
@@ -151,8 +165,15 @@ std::vector<TableReporter::BandRow> TableReporter::BandRows() const {
 
 void TableReporter::PrintTable(const std::vector<BandRow>& bands) const {
   std::printf("\nMachine: %s\n\n", machine_.c_str());
-  std::printf("%-7s %-10s %-6s %9s %9s %7s %-10s %6s %11s %7s\n", "engine", "resolution", "input",
-              "ns/dot", "Mdots/s", "ratio", "target", "allocs", "instance", "inked");
+  int pairs = 0;
+  for (const BandRow& row : bands) pairs = std::max(pairs, row.pairs);
+  std::printf(
+      "Ratio: engine ns/dot over the baseline's at the same width and page, median\n"
+      "(smallest - largest) of %d alternating pairs; verdicts on the median.\n\n",
+      pairs);
+  std::printf("%-7s %-10s %-6s %9s %9s %7s %-13s %-10s %6s %11s %7s\n", "engine", "resolution",
+              "input", "ns/dot", "base ns", "ratio", "spread", "target", "allocs", "instance",
+              "inked");
   for (const BandRow& row : bands) {
     const std::string engine = "mode" + std::to_string(row.mode);
     if (!row.error.empty()) {
@@ -161,29 +182,21 @@ void TableReporter::PrintTable(const std::vector<BandRow>& bands) const {
       continue;
     }
     char target[32] = "";
-    if (row.target > 0 && row.ratio == 0) {
-      std::snprintf(target, sizeof target, "no baseline");
-    } else if (row.target > 0) {
+    if (row.target > 0) {
       std::snprintf(target, sizeof target, "%s %g",
                     row.ratio <= row.target ? "met <=" : "MISS <=", row.target);
     }
-    std::printf("%-7s %-10s %-6s %9.2f %9.1f %7.2f %-10s %6.0f %8.0f KiB %6.1f%%\n", engine.c_str(),
-                row.resolution.c_str(), row.input.c_str(), row.nsPerDot, 1e3 / row.nsPerDot,
-                row.ratio, target, row.heapAllocations + row.memoryLayerCalls,
-                row.instanceBytes / 1024, 100 * row.inkedShare);
-  }
-  std::printf("\n%-10s %-6s %9s\n", "baseline", "input", "ns/dot");
-  for (const std::string& name : order_) {
-    const std::vector<std::string> parts = Split(name);
-    if (parts.size() != 3 || parts[0] != "baseline") continue;
-    const Result& result = results_.at(name);
-    if (!result.error.empty()) continue;
-    std::printf("%-10s %-6s %9.2f\n", parts[1].c_str(), parts[2].c_str(),
-                result.nsPerIteration / result.counters.at("dots"));
+    char spread[32];
+    std::snprintf(spread, sizeof spread, "%.2f - %.2f", row.ratioMin, row.ratioMax);
+    std::printf("%-7s %-10s %-6s %9.2f %9.2f %7.2f %-13s %-10s %6.0f %8.0f KiB %6.1f%%\n",
+                engine.c_str(), row.resolution.c_str(), row.input.c_str(), row.nsPerDot,
+                row.baselineNsPerDot, row.ratio, spread, target,
+                row.heapAllocations + row.memoryLayerCalls, row.instanceBytes / 1024,
+                100 * row.inkedShare);
   }
   std::printf("\n%-36s %10s %-10s %11s\n", "setup", "ms", "target", "instance");
   for (const std::string& name : order_) {
-    if (name.rfind("band/", 0) == 0 || name.rfind("baseline/", 0) == 0) continue;
+    if (name.rfind("band/", 0) == 0) continue;
     const Result& result = results_.at(name);
     if (!result.error.empty()) {
       std::printf("%-36s   not measured: %s\n", name.c_str(), result.error.c_str());
@@ -217,7 +230,10 @@ void TableReporter::WriteJson(const std::vector<BandRow>& bands) const {
     if (row.error.empty()) {
       out << ", \"ns_per_dot\": " << JsonNumber(row.nsPerDot)
           << ", \"dots_per_second\": " << JsonNumber(1e9 / row.nsPerDot)
+          << ", \"baseline_ns_per_dot\": " << JsonNumber(row.baselineNsPerDot)
           << ", \"ratio\": " << JsonNumber(row.ratio)
+          << ", \"ratio_min\": " << JsonNumber(row.ratioMin)
+          << ", \"ratio_max\": " << JsonNumber(row.ratioMax) << ", \"pairs\": " << row.pairs
           << ", \"heap_allocations\": " << JsonNumber(row.heapAllocations)
           << ", \"memory_layer_calls\": " << JsonNumber(row.memoryLayerCalls)
           << ", \"instance_bytes\": " << JsonNumber(row.instanceBytes)
@@ -229,22 +245,10 @@ void TableReporter::WriteJson(const std::vector<BandRow>& bands) const {
     out << "}";
     separator = ",\n";
   }
-  out << "\n  ],\n  \"baselines\": [";
-  separator = "\n";
-  for (const std::string& name : order_) {
-    const std::vector<std::string> parts = Split(name);
-    if (parts.size() != 3 || parts[0] != "baseline") continue;
-    const Result& result = results_.at(name);
-    if (!result.error.empty()) continue;
-    out << separator << "    {\"width\": " << parts[1] << ", \"input\": " << JsonString(parts[2])
-        << ", \"ns_per_dot\": " << JsonNumber(result.nsPerIteration / result.counters.at("dots"))
-        << "}";
-    separator = ",\n";
-  }
   out << "\n  ],\n  \"setup\": [";
   separator = "\n";
   for (const std::string& name : order_) {
-    if (name.rfind("band/", 0) == 0 || name.rfind("baseline/", 0) == 0) continue;
+    if (name.rfind("band/", 0) == 0) continue;
     const Result& result = results_.at(name);
     out << separator << "    {\"name\": " << JsonString(name);
     if (result.error.empty()) {
@@ -264,6 +268,7 @@ void TableReporter::WriteJson(const std::vector<BandRow>& bands) const {
 }
 
 void TableReporter::Finalize() {
+  machine_ += ", " + LoadAverage() + " at the end";
   const std::vector<BandRow> bands = BandRows();
   for (const BandRow& row : bands) {
     if (row.heapAllocations != 0 || row.memoryLayerCalls != 0) allocationFree_ = false;
