@@ -30,7 +30,7 @@ double TargetRatio(int mode) {
 
 // Milliseconds a whole setup step may take; 0 when none is set.
 double TargetMs(const std::string& name) {
-  if (name.rfind("resample_lut/", 0) == 0) return 50;
+  if (name.rfind("resample_lut/", 0) == 0) return 25;
   if (name.rfind("cm/", 0) == 0) return 5;
   return 0;
 }
