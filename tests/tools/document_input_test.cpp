@@ -1,10 +1,10 @@
 // PDF and PostScript inputs: every page rendered at the engine's
 // resolution, one pixel per dot, into a directory of its own.
-#include <lcms2.h>
 #include <stdlib.h>
 
 #include <cstdio>
 
+#include "icc_fixtures.h"
 #include "tool_runner.h"
 
 namespace pzn::tools_test {
@@ -155,43 +155,6 @@ TEST_F(DocumentInput, DocumentsBesideImagesGetADirectoryEach) {
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_TRUE(fs::exists(Path("out") / "doc" / "page-0001" / "job.json"));
   EXPECT_TRUE(fs::exists(Path("out") / "gray" / "job.json"));
-}
-
-// A CMYK output profile that puts all of a colour's darkness into black.
-void WriteBlackOnlyProfile(const std::string& path) {
-  cmsHPROFILE profile = cmsCreateProfilePlaceholder(nullptr);
-  cmsSetProfileVersion(profile, 2.1);
-  cmsSetDeviceClass(profile, cmsSigOutputClass);
-  cmsSetColorSpace(profile, cmsSigCmykData);
-  cmsSetPCS(profile, cmsSigLabData);
-  cmsPipeline* toDevice = cmsPipelineAlloc(nullptr, 3, 4);
-  cmsStage* clut = cmsStageAllocCLut16bit(nullptr, 9, 3, 4, nullptr);
-  cmsStageSampleCLut16bit(
-      clut,
-      [](const cmsUInt16Number in[], cmsUInt16Number out[], void*) -> cmsInt32Number {
-        out[0] = out[1] = out[2] = 0;
-        out[3] = static_cast<cmsUInt16Number>(65535 - in[0]);
-        return 1;
-      },
-      nullptr, 0);
-  cmsPipelineInsertStage(toDevice, cmsAT_END, clut);
-  cmsWriteTag(profile, cmsSigBToA0Tag, toDevice);
-  cmsPipeline* toPcs = cmsPipelineAlloc(nullptr, 4, 3);
-  cmsStage* back = cmsStageAllocCLut16bit(nullptr, 3, 4, 3, nullptr);
-  cmsStageSampleCLut16bit(
-      back,
-      [](const cmsUInt16Number in[], cmsUInt16Number out[], void*) -> cmsInt32Number {
-        out[0] = static_cast<cmsUInt16Number>(65535 - in[3]);
-        out[1] = out[2] = 0x8080;
-        return 1;
-      },
-      nullptr, 0);
-  cmsPipelineInsertStage(toPcs, cmsAT_END, back);
-  cmsWriteTag(profile, cmsSigAToB0Tag, toPcs);
-  cmsSaveProfileToFile(profile, path.c_str());
-  cmsPipelineFree(toDevice);
-  cmsPipelineFree(toPcs);
-  cmsCloseProfile(profile);
 }
 
 TEST_F(DocumentInput, PagesAreRenderedInTheColourModelTheyGoTo) {
