@@ -12,20 +12,11 @@
 #include <string>
 
 #include "benchmarks.h"
+#include "command_flags.h"
 #include "table_reporter.h"
 
-namespace {
-
-bool TakeFlag(const std::string& argument, const std::string& flag, std::string* value) {
-  const std::string prefix = "--" + flag + "=";
-  if (argument.rfind(prefix, 0) != 0) return false;
-  *value = argument.substr(prefix.size());
-  return true;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  using pzn::bench::TakeFlag;
   benchmark::Initialize(&argc, argv);
   std::string profile = PZN_DEMO_PROFILE_DIR;
   std::string jsonPath;

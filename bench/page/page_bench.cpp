@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "T_pzn73q.h"
+#include "command_flags.h"
 #include "scenario/scenario.h"
 
 namespace {
@@ -374,16 +375,10 @@ std::string Machine() {
   return text;
 }
 
-bool TakeFlag(const std::string& argument, const std::string& flag, std::string* value) {
-  const std::string prefix = "--" + flag + "=";
-  if (argument.rfind(prefix, 0) != 0) return false;
-  *value = argument.substr(prefix.size());
-  return true;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+  using pzn::bench::TakeFlag;
   benchmark::Initialize(&argc, argv);
   std::string jsonPath;
   std::string jobsText = "0";
