@@ -14,7 +14,7 @@ constexpr HalftoneEngine kEngines[] = {
     {kModeTwoBitBlocks, Mode7ResourceStep, BlockedCompleteSequence, BlockedBand},
     {kModeOneBitBlocks, Mode8ResourceStep, BlockedCompleteSequence, BlockedBand},
     {kModeFourInk, Mode10ResourceStep, nullptr, Mode10Band},
-    {kModeOneBit, Mode11ResourceStep, nullptr, Mode11Band},
+    {kModeOneBit, Mode11ResourceStep, Mode11CompleteSequence, Mode11Band},
 };
 
 }  // namespace

@@ -4,18 +4,34 @@
 
 namespace pzn {
 
-// A band of no rows (rowCount 0 or less) processes nothing and succeeds;
-// otherwise the first row that fails ends the band with its result, the rows
-// before it staying written.
+namespace {
+
+using RowKernel = int32_t (*)(HalftoneInstance* instance, const uint8_t* inputRow,
+                              uint8_t* outputRow, int32_t bitOffset, int32_t count, int32_t start,
+                              int32_t rowNumber, int32_t reservedArg);
+
+// Dots twice as wide as high take the wide kernel; 2880 x 720 has none, and
+// every other pair takes the square one.
+RowKernel ChooseRowKernel(int32_t hRes, int32_t vRes) {
+  if (WrapMul(2, vRes) == hRes) return Mode11RowWide;
+  if (hRes == 2880 && vRes == 720) return nullptr;
+  return Mode11RowSquare;
+}
+
+}  // namespace
+
+void Mode11CompleteSequence(HalftoneInstance* instance) {
+  instance->bandKernel =
+      reinterpret_cast<void (*)()>(ChooseRowKernel(instance->params.hRes, instance->params.vRes));
+}
+
+// A resolution pair without a kernel refuses every band, even one of no
+// rows. Otherwise a band of no rows (rowCount 0 or less) processes nothing
+// and succeeds, and the first row that fails ends the band with its result,
+// the rows before it staying written.
 int32_t Mode11Band(HalftoneInstance* instance, const BandArgs& band) {
-  const int32_t hRes = instance->params.hRes;
-  const int32_t vRes = instance->params.vRes;
-  auto* kernel = Mode11RowSquare;
-  if (WrapMul(2, vRes) == hRes) {
-    kernel = Mode11RowWide;
-  } else if (hRes == 2880 && vRes == 720) {
-    return RC_UNSUPPORTED;
-  }
+  const auto kernel = reinterpret_cast<RowKernel>(instance->bandKernel);
+  if (kernel == nullptr) return RC_UNSUPPORTED;
   for (int32_t r = 0; r < band.rowCount; ++r) {
     const uint8_t* input = band.inputRows != nullptr ? band.inputRows[r] : nullptr;
     uint8_t* output = band.outputRows != nullptr ? band.outputRows[r] : nullptr;

@@ -10,6 +10,9 @@ namespace pzn {
 
 int32_t Mode11ResourceStep(HalftoneInstance* instance, const ResourceView& resource,
                            int32_t* nextResource);
+// Chooses the row kernel of the instance's resolution pair, once the last
+// resource step has succeeded.
+void Mode11CompleteSequence(HalftoneInstance* instance);
 int32_t Mode11Band(HalftoneInstance* instance, const BandArgs& band);
 
 }  // namespace pzn

@@ -40,15 +40,28 @@ TEST(Mode11BandTest, ResolutionPicksTheKernel) {
   }
 }
 
-TEST(Mode11BandTest, RefusesTheVeryWidePair) {
-  HandInstance h(2880, 720, kWidth);
-  const std::vector<uint8_t> input(8, 200);
-  const uint8_t* inputs[] = {input.data()};
-  uint8_t out = 0x5A;
-  uint8_t* outputs[] = {&out};
-  EXPECT_EQ(Mode11Band(&h.instance, Band(inputs, outputs, 8, 1)), RC_UNSUPPORTED);
-  EXPECT_EQ(out, 0x5A);
-  EXPECT_EQ(h.errorRow, std::vector<int32_t>(h.errorRow.size(), 0));
+TEST(Mode11BandTest, RefusesBandsWithoutAKernel) {
+  // 2880 x 720 has no kernel; an instance whose sequence never completed
+  // has none chosen yet. Either refuses even a band of no rows.
+  const struct {
+    int32_t hRes;
+    int32_t vRes;
+    bool completed;
+  } cases[] = {{2880, 720, true}, {720, 720, false}};
+  for (const auto& c : cases) {
+    HandInstance h(c.hRes, c.vRes, kWidth);
+    if (!c.completed) h.instance.bandKernel = nullptr;
+    const std::vector<uint8_t> input(8, 200);
+    const uint8_t* inputs[] = {input.data()};
+    uint8_t out = 0x5A;
+    uint8_t* outputs[] = {&out};
+    for (int32_t rowCount : {1, 0}) {
+      EXPECT_EQ(Mode11Band(&h.instance, Band(inputs, outputs, 8, rowCount)), RC_UNSUPPORTED)
+          << c.hRes << " x " << c.vRes << ", " << rowCount << " rows";
+    }
+    EXPECT_EQ(out, 0x5A);
+    EXPECT_EQ(h.errorRow, std::vector<int32_t>(h.errorRow.size(), 0));
+  }
 }
 
 TEST(Mode11BandTest, NoRowsIsASuccessThatWritesNothing) {

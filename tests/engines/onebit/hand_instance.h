@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engines/onebit/onebit.h"
 #include "engines/onebit/setup/tables.h"
 #include "engines/shared/instance.h"
 
@@ -39,6 +40,7 @@ class HandInstance {
     thresholds.fill(128);
     SetLimits(37, 20, 5, 2);
     Attach();
+    Mode11CompleteSequence(&instance);
   }
   HandInstance(const HandInstance&) = delete;
   HandInstance& operator=(const HandInstance&) = delete;
