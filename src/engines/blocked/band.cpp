@@ -9,6 +9,7 @@
 #include "engines/blocked/setup/tables.h"
 #include "engines/shared/band_range.h"
 #include "engines/shared/input_expansion.h"
+#include "engines/shared/resolution_ratio.h"
 
 namespace pzn::blocked {
 namespace {
@@ -127,12 +128,21 @@ KernelArgs FrameRows(HalftoneInstance* instance, const BandArgs& band) {
 
 BlockKernel ChooseKernel(const HalftoneInstance* instance) {
   if (instance->mode == kModeOneBitBlocks) return OneBitKernel;
-  const int64_t h = instance->params.hRes;
-  const int64_t v = instance->params.vRes;
-  if (h == 2 * v) return TwoBitKernelWide;
-  if (h == 2880 && v == 720) return TwoBitKernel2880;
-  if (h == v) return TwoBitKernelSquare;
-  if (2 * h == v) return TwoBitKernelTall;
+  const int32_t hRes = instance->params.hRes;
+  const int32_t vRes = instance->params.vRes;
+  if (IsResolution(hRes, vRes, k2880By720)) return TwoBitKernel2880;
+  switch (ClassifyResolutionRatio(hRes, vRes)) {
+    case ResolutionRatio::kTwiceAsWide:
+    case ResolutionRatio::kZeroByZero:  // 2 : 1 is tested first
+      return TwoBitKernelWide;
+    case ResolutionRatio::kEqual:
+      return TwoBitKernelSquare;
+    case ResolutionRatio::kTwiceAsTall:
+      return TwoBitKernelTall;
+    case ResolutionRatio::kFourTimesAsWide:
+    case ResolutionRatio::kUnlisted:
+      break;
+  }
   return nullptr;
 }
 

@@ -1,6 +1,7 @@
 #include "api/wrapping.h"
 #include "engines/onebit/kernels/row_kernels.h"
 #include "engines/onebit/onebit.h"
+#include "engines/shared/resolution_ratio.h"
 
 namespace pzn {
 
@@ -10,11 +11,15 @@ using RowKernel = int32_t (*)(HalftoneInstance* instance, const uint8_t* inputRo
                               uint8_t* outputRow, int32_t bitOffset, int32_t count, int32_t start,
                               int32_t rowNumber, int32_t reservedArg);
 
-// Dots twice as wide as high take the wide kernel; 2880 x 720 has none, and
-// every other pair takes the square one.
+// Dots twice as wide as high take the wide kernel (0 x 0 too, 2 : 1 being
+// tested first); 2880 x 720 has none, and every other pair takes the square
+// one.
 RowKernel ChooseRowKernel(int32_t hRes, int32_t vRes) {
-  if (WrapMul(2, vRes) == hRes) return Mode11RowWide;
-  if (hRes == 2880 && vRes == 720) return nullptr;
+  const ResolutionRatio ratio = ClassifyResolutionRatio(hRes, vRes);
+  if (ratio == ResolutionRatio::kTwiceAsWide || ratio == ResolutionRatio::kZeroByZero) {
+    return Mode11RowWide;
+  }
+  if (IsResolution(hRes, vRes, k2880By720)) return nullptr;
   return Mode11RowSquare;
 }
 

@@ -1,6 +1,7 @@
 #include "engines/shared/one_ink_thresholds.h"
 
 #include "api/wrapping.h"
+#include "engines/shared/resolution_ratio.h"
 
 namespace pzn {
 
@@ -28,15 +29,23 @@ void CopyLimits(const int32_t source[4], int32_t destination[4]) {
 }
 
 int32_t PickKind1(int32_t hRes, int32_t vRes, int32_t dutyAt0, int32_t limits[4]) {
-  const SpreadRow* rows;
-  if (hRes == 1440 && vRes == 720) {
+  const SpreadRow* rows = nullptr;
+  if (IsResolution(hRes, vRes, k1440By720)) {
     rows = kKind1Wide1440;
-  } else if (hRes == vRes) {
-    rows = kKind1Square;
-  } else if (hRes == WrapMul(2, vRes)) {
-    rows = kKind1Wide;
   } else {
-    return RC_BAD_ARG1;
+    switch (ClassifyResolutionRatio(hRes, vRes)) {
+      case ResolutionRatio::kEqual:
+      case ResolutionRatio::kZeroByZero:  // equal is tested first
+        rows = kKind1Square;
+        break;
+      case ResolutionRatio::kTwiceAsWide:
+        rows = kKind1Wide;
+        break;
+      case ResolutionRatio::kFourTimesAsWide:
+      case ResolutionRatio::kTwiceAsTall:
+      case ResolutionRatio::kUnlisted:
+        return RC_BAD_ARG1;
+    }
   }
   for (int i = 0; i < 3; ++i) {
     if (rows[i].dutyAt0 == dutyAt0) {
@@ -48,16 +57,22 @@ int32_t PickKind1(int32_t hRes, int32_t vRes, int32_t dutyAt0, int32_t limits[4]
 }
 
 int32_t PickKind2(int32_t hRes, int32_t vRes, int32_t limits[4]) {
-  if (hRes == WrapMul(2, vRes) || hRes == WrapMul(4, vRes)) {
-    CopyLimits(kKind2Wide, limits);
-  } else if (hRes == vRes) {
-    CopyLimits(kKind2Square, limits);
-  } else if (WrapMul(2, hRes) == vRes) {
-    CopyLimits(kKind2Tall, limits);
-  } else {
-    return RC_BAD_ARG1;
+  switch (ClassifyResolutionRatio(hRes, vRes)) {
+    case ResolutionRatio::kTwiceAsWide:
+    case ResolutionRatio::kFourTimesAsWide:
+    case ResolutionRatio::kZeroByZero:  // 2 : 1 is tested first
+      CopyLimits(kKind2Wide, limits);
+      return RC_OK;
+    case ResolutionRatio::kEqual:
+      CopyLimits(kKind2Square, limits);
+      return RC_OK;
+    case ResolutionRatio::kTwiceAsTall:
+      CopyLimits(kKind2Tall, limits);
+      return RC_OK;
+    case ResolutionRatio::kUnlisted:
+      break;
   }
-  return RC_OK;
+  return RC_BAD_ARG1;
 }
 
 }  // namespace
@@ -85,7 +100,7 @@ void BuildThresholdTable(int engineKind, int32_t hRes, int32_t vRes, const int16
   }
   entry[0] = 128;
   entry[255] = 128;
-  if (engineKind == 2 && hRes == 1440 && vRes == 720) {
+  if (engineKind == 2 && IsResolution(hRes, vRes, k1440By720)) {
     entry[1] = 7 * entry[1] / 8;
     entry[0] = 6 * entry[1] / 7;
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "api/memory.h"
+#include "engines/shared/resolution_ratio.h"
 #include "engines/shared/shared_records.h"
 
 namespace pzn {
@@ -19,6 +20,21 @@ constexpr size_t kPatternMatrixHeaderBytes = 4;
 constexpr int32_t kCompanionTableBytes = 512;
 
 enum ResourceEntry { kEntrySquare = 1, kEntryWide = 2, kEntryVeryWide = 3, kEntryTall = 4 };
+
+// 1440 x 720 takes the entry of the 4 : 1 pairs, although it is 2 : 1.
+int MatrixEntry(int32_t hRes, int32_t vRes) {
+  if (IsResolution(hRes, vRes, k1440By720)) return kEntryVeryWide;
+  switch (CompareResolutionWidth(hRes, vRes)) {
+    case ResolutionWidth::kAtLeastFourTimesWider:
+      return kEntryVeryWide;
+    case ResolutionWidth::kWider:
+      return kEntryWide;
+    case ResolutionWidth::kNotWider:
+      break;
+  }
+  return ClassifyResolutionRatio(hRes, vRes) == ResolutionRatio::kTwiceAsTall ? kEntryTall
+                                                                              : kEntrySquare;
+}
 
 int32_t MatrixSide(uint8_t stored) { return stored == 255 ? 256 : stored; }
 
@@ -56,23 +72,7 @@ int32_t ReadResourceIdList(int16_t destination[16], const ResourceView& data) {
 
 int32_t PickResourceByResolution(int32_t* number, const int16_t resourceIds[16], int32_t hRes,
                                  int32_t vRes) {
-  const int64_t h = hRes;
-  const int64_t v = vRes;
-  int entry;
-  if (h == 1440 && v == 720) {
-    entry = kEntryVeryWide;
-  } else if (h >= 4 * v) {
-    entry = kEntryVeryWide;
-  } else if (h == 2 * v) {
-    entry = kEntryWide;
-  } else if (h > v) {
-    entry = kEntryWide;
-  } else if (2 * h == v) {
-    entry = kEntryTall;
-  } else {
-    entry = kEntrySquare;
-  }
-  *number = resourceIds[entry];
+  *number = resourceIds[MatrixEntry(hRes, vRes)];
   return *number == -1 ? RC_BAD_RESOURCE : RC_OK;
 }
 

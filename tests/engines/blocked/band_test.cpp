@@ -309,9 +309,16 @@ TEST_F(Band, KernelByModeAndResolution) {
     BlockKernel kernel;
   };
   const Case cases[] = {
-      {1440, 720, TwoBitKernelWide},  {2880, 1440, TwoBitKernelWide}, {2880, 720, TwoBitKernel2880},
-      {720, 720, TwoBitKernelSquare}, {360, 720, TwoBitKernelTall},   {1440, 360, nullptr},
+      {1440, 720, TwoBitKernelWide},
+      {2880, 1440, TwoBitKernelWide},
+      {2880, 720, TwoBitKernel2880},
+      {720, 720, TwoBitKernelSquare},
+      {360, 720, TwoBitKernelTall},
+      {1440, 360, nullptr},
       {1080, 720, nullptr},
+      // 2 : 1 is tested first, so 0 x 0 takes its kernel; no product wraps.
+      {0, 0, TwoBitKernelWide},
+      {0, -2147483647 - 1, nullptr},
   };
   for (const Case& c : cases) {
     HalftoneInstance bare{};

@@ -60,6 +60,8 @@ TEST(BlockThresholds, EveryCurveMeetsItsBreakpoints) {
       {2880, 720, {{0, 48}, {16, 302}, {17, 208}, {120, 382}, {230, 605}, {255, 645}}},
       {360, 720, {{0, 120}, {10, 292}, {11, 169}, {50, 293}, {200, 550}, {255, 650}}},
       {720, 720, {{0, 105}, {12, 297}, {13, 177}, {180, 550}, {200, 550}, {255, 650}}},
+      // Equal is tested before the other ratios.
+      {0, 0, {{0, 105}, {12, 297}, {13, 177}, {255, 650}}},
   };
   for (const Curve& c : curves) {
     const std::vector<int16_t> t = Thresholds(c.hRes, c.vRes);

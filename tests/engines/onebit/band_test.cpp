@@ -25,8 +25,16 @@ TEST(Mode11BandTest, ResolutionPicksTheKernel) {
     int32_t hRes;
     int32_t vRes;
     int32_t ownWeight;
-  } cases[] = {{720, 720, 8}, {1440, 1440, 8}, {360, 360, 8},
-               {720, 360, 4}, {1440, 720, 4},  {2880, 1440, 4}};
+  } cases[] = {{720, 720, 8},
+               {1440, 1440, 8},
+               {360, 360, 8},
+               {720, 360, 4},
+               {1440, 720, 4},
+               {2880, 1440, 4},
+               // 0 x 0 is 2 : 1, the ratio tested first; 2 x vRes wrapping
+               // to hRes is not.
+               {0, 0, 4},
+               {-4, 2147483646, 8}};
   for (const auto& c : cases) {
     HandInstance h(c.hRes, c.vRes, kWidth);
     h.SetLimits(255, 20, 5, 2);

@@ -376,10 +376,19 @@ TEST(KernelChoice, ByResolutionPair) {
     RowKernel kernel;
   };
   const Case cases[] = {
-      {2880, 720, ExtraWideKernel}, {720, 360, LowResWideKernel}, {720, 720, SquareKernel},
-      {360, 360, SquareKernel},     {1440, 1440, SquareKernel},   {1440, 720, WideKernel},
-      {2880, 1440, WideKernel},     {360, 720, TallKernel},       {720, 1440, TallKernel},
+      {2880, 720, ExtraWideKernel},
+      {720, 360, LowResWideKernel},
+      {720, 720, SquareKernel},
+      {360, 360, SquareKernel},
+      {1440, 1440, SquareKernel},
+      {1440, 720, WideKernel},
+      {2880, 1440, WideKernel},
+      {360, 720, TallKernel},
+      {720, 1440, TallKernel},
       {1440, 360, SquareKernel},
+      // Equal is tested before the other ratios, and 2 x vRes is not wrapped.
+      {0, 0, SquareKernel},
+      {0, -2147483647 - 1, SquareKernel},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ChooseRowKernel(c.hRes, c.vRes), c.kernel) << c.hRes << " x " << c.vRes;

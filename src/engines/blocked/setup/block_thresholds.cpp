@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engines/blocked/setup/ink_curves.h"
+#include "engines/shared/resolution_ratio.h"
 
 namespace pzn::blocked {
 namespace {
@@ -30,25 +31,23 @@ constexpr Breakpoint kTall[] = {
     {25, 241},  {29, 250},  {35, 269},  {45, 295},  {50, 293},  {55, 286},  {70, 297}, {85, 324},
     {102, 342}, {125, 390}, {145, 415}, {160, 463}, {180, 547}, {200, 550}, {255, 650}};
 
-// The ratios in the order they are tested.
 const Breakpoint* CurveFor(int32_t hRes, int32_t vRes, size_t* breakpoints) {
-  const int64_t h = hRes;
-  const int64_t v = vRes;
-  if (h == v) {
-    *breakpoints = std::size(kSquare);
-    return kSquare;
-  }
-  if (h == 2 * v) {
-    *breakpoints = std::size(kWide);
-    return kWide;
-  }
-  if (h == 4 * v) {
-    *breakpoints = std::size(kWide4);
-    return kWide4;
-  }
-  if (2 * h == v) {
-    *breakpoints = std::size(kTall);
-    return kTall;
+  switch (ClassifyResolutionRatio(hRes, vRes)) {
+    case ResolutionRatio::kEqual:
+    case ResolutionRatio::kZeroByZero:  // equal is tested first
+      *breakpoints = std::size(kSquare);
+      return kSquare;
+    case ResolutionRatio::kTwiceAsWide:
+      *breakpoints = std::size(kWide);
+      return kWide;
+    case ResolutionRatio::kFourTimesAsWide:
+      *breakpoints = std::size(kWide4);
+      return kWide4;
+    case ResolutionRatio::kTwiceAsTall:
+      *breakpoints = std::size(kTall);
+      return kTall;
+    case ResolutionRatio::kUnlisted:
+      break;
   }
   *breakpoints = 0;
   return nullptr;
