@@ -1,5 +1,6 @@
 // The band frame of modes 7 and 8: checks, the row pair the kernels need,
-// the kernel for the resolution, the even part of the band and its odd dot.
+// the kernel for the resolution, the job record the kernels work from, the
+// even part of the band and its odd dot.
 #include "engines/blocked/band.h"
 
 #include <cstdint>
@@ -146,17 +147,57 @@ BlockKernel ChooseKernel(const HalftoneInstance* instance) {
   return nullptr;
 }
 
-int32_t RunBand(HalftoneInstance* instance, const BandArgs& band, BlockKernel kernel) {
+BlockJob JobOf(HalftoneInstance* instance) {
+  BlockJob job{};
+  job.denseLuts[0] = DenseLut(instance, 0);
+  job.denseLuts[1] = DenseLut(instance, 1);
+  job.levelSplit = LevelSplit(instance);
+  job.blockThresholds = BlockThresholds(instance);
+  job.dotMix = DotMix(instance);
+  for (int r = 0; r < kErrorRowCount; ++r) job.errorRows[r] = ErrorRow(instance, r);
+  job.bandLimit = BandLimit(instance);
+  job.pixelRepeat = KernelPixelRepeat(instance);
+  job.outputBits = instance->params.outputBits;
+  job.sharesInputRow = SharesInputRow(instance);
+  job.history = BandHistory{instance->lastRow, instance->lastEnd};
+  return job;
+}
+
+namespace {
+
+void KeepHistory(HalftoneInstance* instance, const BlockJob& job) {
+  instance->lastRow = job.history.lastRow;
+  instance->lastEnd = job.history.lastEnd;
+}
+
+int32_t RunRows(HalftoneInstance* instance, const BandArgs& band, BlockKernel kernel,
+                BlockJob& job) {
   KernelArgs rows = FrameRows(instance, band);
   const int32_t even = band.count & ~1;
   if (even > 0) {
     rows.count = even;
-    const int32_t result = kernel(instance, rows);
+    const int32_t result = kernel(job, rows);
     if (result != RC_OK) return result;
   }
   if (even == band.count) return RC_OK;
   if (!RunsOddDot(instance)) return RC_UNSUPPORTED;
-  return RunOddDot(instance, kernel, rows, even, band.rowCount);
+  return RunOddDot(job, kernel, rows, even, band.rowCount);
+}
+
+}  // namespace
+
+int32_t RunKernel(HalftoneInstance* instance, BlockKernel kernel, const KernelArgs& args) {
+  BlockJob job = JobOf(instance);
+  const int32_t result = kernel(job, args);
+  KeepHistory(instance, job);
+  return result;
+}
+
+int32_t RunBand(HalftoneInstance* instance, const BandArgs& band, BlockKernel kernel) {
+  BlockJob job = JobOf(instance);
+  const int32_t result = RunRows(instance, band, kernel, job);
+  KeepHistory(instance, job);
+  return result;
 }
 
 }  // namespace pzn::blocked

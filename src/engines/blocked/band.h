@@ -18,6 +18,14 @@ KernelArgs FrameRows(HalftoneInstance* instance, const BandArgs& band);
 // none.
 BlockKernel ChooseKernel(const HalftoneInstance* instance);
 
+// The kernels' job record for the instance: its tables, error rows and
+// band history as they stand.
+BlockJob JobOf(HalftoneInstance* instance);
+
+// Runs one kernel call on the instance's job and keeps the band history
+// the call leaves.
+int32_t RunKernel(HalftoneInstance* instance, BlockKernel kernel, const KernelArgs& args);
+
 // Runs a checked band through kernel: its even part, then its odd last dot.
 int32_t RunBand(HalftoneInstance* instance, const BandArgs& band, BlockKernel kernel);
 

@@ -1,11 +1,13 @@
 // The contract between the block error-diffusion band frame and its
-// kernels: two rows at once, an even number of dots.
+// kernels: two rows at once, an even number of dots. A kernel sees only the
+// job record the band frame fills from the instance and the band's rows.
 #pragma once
 
 #include <cstdint>
 
+#include "engines/blocked/block/upkeep.h"
+#include "engines/blocked/setup/tables.h"
 #include "engines/shared/band_range.h"
-#include "engines/shared/instance.h"
 
 namespace pzn {
 
@@ -27,14 +29,32 @@ struct KernelArgs {
   int32_t passThroughB;
 };
 
-using BlockKernel = int32_t (*)(HalftoneInstance* instance, const KernelArgs& args);
+// What a kernel works with besides the band's rows: the instance's fixed
+// parameters and tables, its error rows, and where the last band ended,
+// which every kernel call reads and moves on.
+struct BlockJob {
+  const uint8_t* denseLuts[2];  // by attribute: 0x55 the first, else the second
+  const blocked::LevelSplitEntry* levelSplit;
+  const int16_t* blockThresholds;
+  const blocked::DotMixEntry* dotMix;  // mode 7 only
+  int32_t* errorRows[blocked::kErrorRowCount];
+  int32_t bandLimit;
+  int32_t pixelRepeat;  // as the kernels read it (KernelPixelRepeat)
+  int32_t outputBits;
+  // One input row serves both rows (plane mode 1); the second input pointer
+  // is then the attribute row.
+  bool sharesInputRow;
+  blocked::BandHistory history;
+};
+
+using BlockKernel = int32_t (*)(BlockJob& job, const KernelArgs& args);
 
 // Two-bit kernels of mode 7, by resolution ratio.
-int32_t TwoBitKernelSquare(HalftoneInstance* instance, const KernelArgs& args);  // hRes == vRes
-int32_t TwoBitKernelTall(HalftoneInstance* instance, const KernelArgs& args);    // 2 hRes == vRes
-int32_t TwoBitKernelWide(HalftoneInstance* instance, const KernelArgs& args);    // hRes == 2 vRes
-int32_t TwoBitKernel2880(HalftoneInstance* instance, const KernelArgs& args);    // 2880 x 720
+int32_t TwoBitKernelSquare(BlockJob& job, const KernelArgs& args);  // hRes == vRes
+int32_t TwoBitKernelTall(BlockJob& job, const KernelArgs& args);    // 2 hRes == vRes
+int32_t TwoBitKernelWide(BlockJob& job, const KernelArgs& args);    // hRes == 2 vRes
+int32_t TwoBitKernel2880(BlockJob& job, const KernelArgs& args);    // 2880 x 720
 // One-bit kernel of mode 8.
-int32_t OneBitKernel(HalftoneInstance* instance, const KernelArgs& args);
+int32_t OneBitKernel(BlockJob& job, const KernelArgs& args);
 
 }  // namespace pzn

@@ -48,12 +48,12 @@ void MergeOneBit(uint8_t* plane, int32_t position, uint8_t scratch) {
 
 }  // namespace
 
-int32_t RunOddDot(HalftoneInstance* instance, BlockKernel kernel, const KernelArgs& rows,
-                  int32_t oddDot, int32_t callerRows) {
-  const bool candidatePairs = KernelPixelRepeat(instance) == -1;
+int32_t RunOddDot(BlockJob& job, BlockKernel kernel, const KernelArgs& rows, int32_t oddDot,
+                  int32_t callerRows) {
+  const bool candidatePairs = job.pixelRepeat == -1;
   const int32_t pixelBytes = candidatePairs ? 8 : 4;
   const int32_t attributeBytes = candidatePairs ? 2 : 1;
-  const bool sharedRow = instance->params.planeMode == 1;
+  const bool sharedRow = job.sharesInputRow;
 
   ScratchBand scratch{};
   TakePixel(scratch.pixels[0], rows.inputRows[0], oddDot, pixelBytes);
@@ -79,11 +79,11 @@ int32_t RunOddDot(HalftoneInstance* instance, BlockKernel kernel, const KernelAr
   band.bitOffset = 0;
   band.count = 2;
   band.start = rows.start + oddDot;
-  const int32_t result = kernel(instance, band);
+  const int32_t result = kernel(job, band);
   if (result != RC_OK) return result;
 
   const int32_t position = rows.bitOffset + oddDot;
-  const bool twoBit = instance->mode == kModeTwoBitBlocks;
+  const bool twoBit = job.outputBits == 2;
   for (int32_t r = 0; r < callerRows; ++r) {
     for (int plane = 0; plane < kPlanes; ++plane) {
       uint8_t* target = rows.outputRows[r] + static_cast<ptrdiff_t>(plane) * rows.planeStride;

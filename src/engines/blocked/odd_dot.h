@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "engines/blocked/kernels.h"
-#include "engines/shared/instance.h"
 
 namespace pzn::blocked {
 
@@ -14,7 +13,7 @@ namespace pzn::blocked {
 // of output rows the caller handed in. Writes the dot's code into
 // the caller's output rows at its position and nothing else of those rows
 // except, in mode 7, the filler dot's code that follows it in the same byte.
-int32_t RunOddDot(HalftoneInstance* instance, BlockKernel kernel, const KernelArgs& rows,
-                  int32_t oddDot, int32_t callerRows);
+int32_t RunOddDot(BlockJob& job, BlockKernel kernel, const KernelArgs& rows, int32_t oddDot,
+                  int32_t callerRows);
 
 }  // namespace pzn::blocked

@@ -25,7 +25,7 @@ struct CallLog {
 };
 CallLog* calls = nullptr;
 
-int32_t LoggingKernel(HalftoneInstance*, const KernelArgs& args) {
+int32_t LoggingKernel(BlockJob&, const KernelArgs& args) {
   calls->calls.push_back(args);
   return calls->failWith;
 }

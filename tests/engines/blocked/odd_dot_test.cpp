@@ -18,7 +18,7 @@ struct ScratchKernel {
 };
 ScratchKernel* recorder = nullptr;
 
-int32_t RecordingKernel(HalftoneInstance*, const KernelArgs& args) {
+int32_t RecordingKernel(BlockJob&, const KernelArgs& args) {
   ++recorder->calls;
   recorder->args = args;
   for (int i = 0; i < 4; ++i) std::memcpy(recorder->inputs[i], args.inputRows[i], 16);
@@ -37,7 +37,7 @@ class OddDot : public ::testing::Test {
   static constexpr int32_t kStride = 10;
   void SetUp() override {
     recorder = &kernel;
-    instance.mode = kModeTwoBitBlocks;
+    job.outputBits = 2;
     for (int i = 0; i < 64; ++i) {
       pixels[0][i] = static_cast<uint8_t>(i);
       pixels[1][i] = static_cast<uint8_t>(100 + i);
@@ -67,7 +67,7 @@ class OddDot : public ::testing::Test {
   }
   uint8_t& Out(int row, int plane, int byte) { return output[row][plane * kStride + byte]; }
 
-  HalftoneInstance instance{};
+  BlockJob job{};
   ScratchKernel kernel;
   uint8_t pixels[2][64] = {};
   uint8_t attributes[2][64] = {};
@@ -75,7 +75,7 @@ class OddDot : public ::testing::Test {
 };
 
 TEST_F(OddDot, ScratchBandIsTheOddDotAndAFiller) {
-  ASSERT_EQ(RunOddDot(&instance, RecordingKernel, Rows(0, 7), 6, 2), RC_OK);
+  ASSERT_EQ(RunOddDot(job, RecordingKernel, Rows(0, 7), 6, 2), RC_OK);
   ASSERT_EQ(kernel.calls, 1);
   EXPECT_EQ(kernel.args.count, 2);
   EXPECT_EQ(kernel.args.start, 26);
@@ -96,8 +96,8 @@ TEST_F(OddDot, ScratchBandIsTheOddDotAndAFiller) {
 }
 
 TEST_F(OddDot, CandidatePairsTakeEightBytesAndTwoAttributes) {
-  instance.params.pixelRepeat = -1;
-  ASSERT_EQ(RunOddDot(&instance, RecordingKernel, Rows(0, 3), 2, 2), RC_OK);
+  job.pixelRepeat = -1;
+  ASSERT_EQ(RunOddDot(job, RecordingKernel, Rows(0, 3), 2, 2), RC_OK);
   for (int b = 0; b < 8; ++b) EXPECT_EQ(kernel.inputs[0][b], 16 + b) << b;
   for (int b = 8; b < 16; ++b) EXPECT_EQ(kernel.inputs[0][b], 255) << b;
   const uint8_t attributes1[4] = {0x84, 0x85, 0x55, 0x55};
@@ -105,10 +105,10 @@ TEST_F(OddDot, CandidatePairsTakeEightBytesAndTwoAttributes) {
 }
 
 TEST_F(OddDot, SharedRowPassesItsAttributesSecond) {
-  instance.params.planeMode = 1;
+  job.sharesInputRow = true;
   KernelArgs rows = Rows(0, 5);
   rows.inputRows[1] = attributes[1];  // the attribute row of both rows
-  ASSERT_EQ(RunOddDot(&instance, RecordingKernel, rows, 4, 2), RC_OK);
+  ASSERT_EQ(RunOddDot(job, RecordingKernel, rows, 4, 2), RC_OK);
   EXPECT_EQ(kernel.inputs[0][0], 16);
   EXPECT_EQ(kernel.inputs[1][0], 0xC4);
   EXPECT_EQ(kernel.inputs[1][1], 0x55);
@@ -117,7 +117,7 @@ TEST_F(OddDot, SharedRowPassesItsAttributesSecond) {
 TEST_F(OddDot, MissingAttributeRowsReadAsTheFirstTable) {
   KernelArgs rows = Rows(0, 1);
   rows.inputRows[2] = nullptr;
-  ASSERT_EQ(RunOddDot(&instance, RecordingKernel, rows, 0, 2), RC_OK);
+  ASSERT_EQ(RunOddDot(job, RecordingKernel, rows, 0, 2), RC_OK);
   EXPECT_EQ(kernel.inputs[2][0], 0x55);
 }
 
@@ -147,8 +147,7 @@ TEST_F(OddDot, TwoBitMergeByPosition) {
     for (int r = 0; r < 2; ++r) {
       for (int plane = 0; plane < 7; ++plane) Out(r, plane, c.byte) = c.before;
     }
-    ASSERT_EQ(RunOddDot(&instance, RecordingKernel, Rows(c.bitOffset, c.count), c.count & ~1, 2),
-              RC_OK);
+    ASSERT_EQ(RunOddDot(job, RecordingKernel, Rows(c.bitOffset, c.count), c.count & ~1, 2), RC_OK);
     for (int plane = 0; plane < 7; ++plane) {
       EXPECT_EQ(Out(0, plane, c.byte), c.after) << c.count << " plane " << plane;
       EXPECT_EQ(Out(0, plane, c.byte + 1), 0) << c.count;
@@ -160,19 +159,19 @@ TEST_F(OddDot, TwoBitMergeByPosition) {
 }
 
 TEST_F(OddDot, OneBitMergeTouchesOnlyTheDotsBit) {
-  instance.mode = kModeOneBitBlocks;
+  job.outputBits = 1;
   // Odd dot set, filler set: only bit 0x02 of byte 0 changes (p = 6).
   kernel.answer[0] = 0xC0;
   for (int plane = 0; plane < 7; ++plane) Out(0, plane, 0) = 0x01;
-  ASSERT_EQ(RunOddDot(&instance, RecordingKernel, Rows(0, 7), 6, 2), RC_OK);
+  ASSERT_EQ(RunOddDot(job, RecordingKernel, Rows(0, 7), 6, 2), RC_OK);
   for (int plane = 0; plane < 7; ++plane) EXPECT_EQ(Out(0, plane, 0), 0x03) << plane;
 
   // Odd dot clear: its bit is cleared, the rest of the byte kept (p = 8).
   SetUp();
-  instance.mode = kModeOneBitBlocks;
+  job.outputBits = 1;
   kernel.answer[0] = 0x40;
   Out(0, 3, 1) = 0xFF;
-  ASSERT_EQ(RunOddDot(&instance, RecordingKernel, Rows(0, 9), 8, 2), RC_OK);
+  ASSERT_EQ(RunOddDot(job, RecordingKernel, Rows(0, 9), 8, 2), RC_OK);
   EXPECT_EQ(Out(0, 3, 1), 0x7F);
   EXPECT_EQ(Out(0, 3, 0), 0);
 }
@@ -180,7 +179,7 @@ TEST_F(OddDot, OneBitMergeTouchesOnlyTheDotsBit) {
 TEST_F(OddDot, SingleRowCallsMergeTheFirstRowOnly) {
   kernel.answer[0] = kTwoBitScratch;
   kernel.answer[1] = kTwoBitScratch;
-  ASSERT_EQ(RunOddDot(&instance, RecordingKernel, Rows(0, 9), 8, 1), RC_OK);
+  ASSERT_EQ(RunOddDot(job, RecordingKernel, Rows(0, 9), 8, 1), RC_OK);
   EXPECT_EQ(Out(0, 0, 2), kTwoBitScratch);
   EXPECT_EQ(Out(1, 0, 2), 0);
 }
@@ -188,7 +187,7 @@ TEST_F(OddDot, SingleRowCallsMergeTheFirstRowOnly) {
 TEST_F(OddDot, KernelFailureIsReturnedAndNothingMerged) {
   kernel.answer[0] = kTwoBitScratch;
   kernel.result = RC_BAD_ROW_COUNT;
-  EXPECT_EQ(RunOddDot(&instance, RecordingKernel, Rows(0, 9), 8, 2), RC_BAD_ROW_COUNT);
+  EXPECT_EQ(RunOddDot(job, RecordingKernel, Rows(0, 9), 8, 2), RC_BAD_ROW_COUNT);
   EXPECT_EQ(Out(0, 0, 2), 0);
 }
 

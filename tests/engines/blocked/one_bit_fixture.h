@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "engines/blocked/band.h"
 #include "engines/blocked/block/random.h"
 #include "engines/blocked/kernels.h"
 #include "engines/blocked/setup/tables.h"

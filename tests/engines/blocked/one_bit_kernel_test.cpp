@@ -22,7 +22,7 @@ TEST_F(OneBitKernelTest, RefusedBandsChangeNothing) {
     SCOPED_TRACE(c.what);
     E(2, 10) = 77;
     const std::vector<uint8_t> before = output[0];
-    EXPECT_EQ(OneBitKernel(instance.get(), args), c.expected);
+    EXPECT_EQ(RunKernel(instance.get(), OneBitKernel, args), c.expected);
     EXPECT_EQ(output[0], before);
     EXPECT_EQ(instance->lastRow, 4);
     EXPECT_EQ(instance->lastEnd, 0);
@@ -64,7 +64,7 @@ TEST_F(OneBitKernelTest, RefusedBandsChangeNothing) {
 
 TEST_F(OneBitKernelTest, BandReachingTheLimitIsAccepted) {
   FillUniform(0, uint8_t{0});
-  EXPECT_EQ(OneBitKernel(instance.get(), Args(kWidth - 8, 8, 31)), RC_OK);
+  EXPECT_EQ(RunKernel(instance.get(), OneBitKernel, Args(kWidth - 8, 8, 31)), RC_OK);
   EXPECT_EQ(instance->lastRow, 5);
   EXPECT_EQ(instance->lastEnd, kWidth);
 }
@@ -87,7 +87,7 @@ TEST_F(OneBitKernelTest, SharedRowTakesAttributesFromTheSecondPointer) {
     args.inputRows[1] = c.attributeRow;
     args.inputRows[2] = attributes.data();
     args.inputRows[3] = attributes.data();
-    ASSERT_EQ(OneBitKernel(instance.get(), args), RC_OK);
+    ASSERT_EQ(RunKernel(instance.get(), OneBitKernel, args), RC_OK);
     EXPECT_EQ(Out(0, 0, 0), c.expected);
     EXPECT_EQ(Out(1, 6, 0), c.expected);
   }
@@ -96,7 +96,7 @@ TEST_F(OneBitKernelTest, SharedRowTakesAttributesFromTheSecondPointer) {
 TEST_F(OneBitKernelTest, MissingAttributeRowsSelectTheFirstTable) {
   FillUniform(0, uint8_t{255});
   FillUniform(1, uint8_t{0});
-  ASSERT_EQ(OneBitKernel(instance.get(), Args(0, 8)), RC_OK);
+  ASSERT_EQ(RunKernel(instance.get(), OneBitKernel, Args(0, 8)), RC_OK);
   EXPECT_EQ(Out(0, 3, 0), 0xFF);
   EXPECT_EQ(Out(1, 3, 0), 0xFF);
 }
@@ -105,7 +105,7 @@ TEST_F(OneBitKernelTest, FullInkFillsEveryPlaneFromTheBitOffset) {
   // bitOffset 5, count 30: the first word keeps five leading dots of the
   // output (0x5A = 01011 010); 35 dots end with one byte of the second word.
   FillUniform(0, uint8_t{255});
-  ASSERT_EQ(OneBitKernel(instance.get(), Args(0, 30, 5)), RC_OK);
+  ASSERT_EQ(RunKernel(instance.get(), OneBitKernel, Args(0, 30, 5)), RC_OK);
   for (int row = 0; row < 2; ++row) {
     for (int plane = 0; plane < 7; ++plane) {
       SCOPED_TRACE(::testing::Message() << "row " << row << " plane " << plane);
@@ -119,7 +119,7 @@ TEST_F(OneBitKernelTest, LastBitOffsetOfAWord) {
   // bitOffset 31, count 2: one dot ends the first word, the next opens the
   // second; 33 dots store one byte of it.
   FillUniform(0, uint8_t{255});
-  ASSERT_EQ(OneBitKernel(instance.get(), Args(0, 2, 31)), RC_OK);
+  ASSERT_EQ(RunKernel(instance.get(), OneBitKernel, Args(0, 2, 31)), RC_OK);
   const uint8_t expected[6] = {0x5A, 0x5A, 0x5A, 0x5B, 0x80, 0x5A};
   for (int byte = 0; byte < 6; ++byte) EXPECT_EQ(Out(1, 4, byte), expected[byte]);
 }
@@ -128,7 +128,7 @@ TEST_F(OneBitKernelTest, ShortBandStoresOnlyTheBytesItCovers) {
   // bitOffset 3 + count 6 = 9 dots: two bytes loaded and stored; the bits
   // after the band in the second byte are cleared, the third byte kept.
   FillUniform(0, uint8_t{0});
-  ASSERT_EQ(OneBitKernel(instance.get(), Args(0, 6, 3)), RC_OK);
+  ASSERT_EQ(RunKernel(instance.get(), OneBitKernel, Args(0, 6, 3)), RC_OK);
   EXPECT_EQ(Out(0, 2, 0), 0x40);
   EXPECT_EQ(Out(0, 2, 1), 0x00);
   EXPECT_EQ(Out(0, 2, 2), 0x5A);
@@ -141,7 +141,7 @@ TEST_F(OneBitKernelTest, SingleFlatBlockWorkedThrough) {
   // g4 = -341. E[i - 1] = a3 - b3 = 425, pending S0 = 374 and S1 = 84
   // land in the band's two cells at the end of the call.
   FillUniform(0, uint8_t{192});
-  ASSERT_EQ(OneBitKernel(instance.get(), Args(4, 2)), RC_OK);
+  ASSERT_EQ(RunKernel(instance.get(), OneBitKernel, Args(4, 2)), RC_OK);
   for (int plane = 0; plane < 7; ++plane) {
     SCOPED_TRACE(plane);
     EXPECT_EQ(Out(0, plane, 0), 0x80);
@@ -162,7 +162,7 @@ TEST_F(OneBitKernelTest, InksGoToTheirPlanes) {
     std::array<uint8_t, 8> bytes{};
     bytes[ink] = 255;
     FillUniform(0, bytes);
-    ASSERT_EQ(OneBitKernel(instance.get(), Args(0, 8)), RC_OK);
+    ASSERT_EQ(RunKernel(instance.get(), OneBitKernel, Args(0, 8)), RC_OK);
     for (int plane = 0; plane < 7; ++plane) {
       const uint8_t expected = plane == planeOfInk[ink] ? 0xFF : 0x00;
       EXPECT_EQ(Out(0, plane, 0), expected) << plane;
@@ -177,7 +177,7 @@ TEST_F(OneBitKernelTest, FlatWhiteBlockPassesInkByteFiveOnInQuarters) {
   // Ink bytes 6 (plane 6) and 0 (plane 0) take Tail: 300 and 100.
   FillUniform(0, uint8_t{0});
   for (int plane : {0, 3, 6}) E(plane, 4) = 800;
-  ASSERT_EQ(OneBitKernel(instance.get(), Args(4, 2)), RC_OK);
+  ASSERT_EQ(RunKernel(instance.get(), OneBitKernel, Args(4, 2)), RC_OK);
   EXPECT_EQ(E(3, 3), 200);
   EXPECT_EQ(E(3, 4), 200);
   for (int plane : {0, 6}) {
@@ -190,7 +190,7 @@ TEST_F(OneBitKernelTest, WhiteBlockThatIsNotFlatPassesInkByteFiveOnInEighths) {
   FillUniform(0, uint8_t{0});
   pixels[0][4] = 100;  // TR differs from TL by more than 23
   E(3, 4) = 800;
-  ASSERT_EQ(OneBitKernel(instance.get(), Args(4, 2)), RC_OK);
+  ASSERT_EQ(RunKernel(instance.get(), OneBitKernel, Args(4, 2)), RC_OK);
   EXPECT_EQ(E(3, 3), 300);
   EXPECT_EQ(E(3, 4), 100);
 }
@@ -201,21 +201,21 @@ TEST_F(OneBitKernelTest, GeneratorDrawsFollowBlocksAndPool) {
   // pools 18467, 1154, 72, 4, 6334, 395, 24, then 1, 19169, 1198, 74, 4,
   // 15724, 982: six draws in all.
   FillUniform(0, uint8_t{0});
-  ASSERT_EQ(OneBitKernel(instance.get(), Args(0, 4)), RC_OK);
+  ASSERT_EQ(RunKernel(instance.get(), OneBitKernel, Args(0, 4)), RC_OK);
   EXPECT_EQ(ThreadRandom().Draw(), kDraws[6]);
 
   // A block at column 2 alone: 41, then 18467 for the block; pools 6334,
   // 395, 24, 1, 26500, 1656, 103: four draws.
   pzn::testing::ResetRandomForThread();
   instance->lastRow = 4;
-  ASSERT_EQ(OneBitKernel(instance.get(), Args(2, 2)), RC_OK);
+  ASSERT_EQ(RunKernel(instance.get(), OneBitKernel, Args(2, 2)), RC_OK);
   EXPECT_EQ(ThreadRandom().Draw(), kDraws[4]);
 }
 
 TEST_F(OneBitKernelTest, JumpOfThreeRowsClearsTheErrorRows) {
   FillUniform(0, uint8_t{0});
   for (int row = 0; row < 8; ++row) E(row, 50) = 1000;
-  ASSERT_EQ(OneBitKernel(instance.get(), Args(0, 2, 0, 7)), RC_OK);
+  ASSERT_EQ(RunKernel(instance.get(), OneBitKernel, Args(0, 2, 0, 7)), RC_OK);
   for (int row = 0; row < 7; ++row) EXPECT_EQ(E(row, 50), 0) << row;
   EXPECT_EQ(E(7, 50), 1000);
 }
@@ -239,7 +239,7 @@ TEST_F(OneBitKernelTest, ErrorStaysBoundedOverRandomBands) {
       KernelArgs args = Args(0, kWidth, 0, rowNumber);
       args.inputRows[0] = rows[0].data();
       args.inputRows[1] = rows[1].data();
-      ASSERT_EQ(OneBitKernel(instance.get(), args), RC_OK);
+      ASSERT_EQ(RunKernel(instance.get(), OneBitKernel, args), RC_OK);
       for (int32_t cell : errorCells) ASSERT_LT(std::abs(cell), 4 * kFullDot);
     }
   }
@@ -253,7 +253,7 @@ class OneBitGenerator : public OneBitKernelFixture {
     instance->lastRow = 4;
     instance->lastEnd = 0;
     for (auto& row : output) std::fill(row.begin(), row.end(), 0);
-    EXPECT_EQ(OneBitKernel(instance.get(), Args(0, 64)), RC_OK);
+    EXPECT_EQ(RunKernel(instance.get(), OneBitKernel, Args(0, 64)), RC_OK);
     std::vector<uint8_t> dots = output[0];
     dots.insert(dots.end(), output[1].begin(), output[1].end());
     return dots;

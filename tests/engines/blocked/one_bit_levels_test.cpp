@@ -78,7 +78,7 @@ TEST_F(OneBitLevels, NodeChoiceByThreshold) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.threshold);
-    OneBitLevelLookup lookup(instance.get());
+    OneBitLevelLookup lookup(JobOf(instance.get()));
     SetBlock({{{3, 5, 255, 9}, {200, 0, 0, 0}, {0, 0, 0, 0}, {0, 0, 0, 0}}});
     lookup.Lookup(block, c.threshold, 1, levels);
     EXPECT_FALSE(levels.flat);
@@ -90,7 +90,7 @@ TEST_F(OneBitLevels, NodeChoiceByThreshold) {
 
 TEST_F(OneBitLevels, EachPositionUsesItsOwnTableWhenNotFlat) {
   // Level 200 is node 25 exactly; level 0 node 0.
-  OneBitLevelLookup lookup(instance.get());
+  OneBitLevelLookup lookup(JobOf(instance.get()));
   SetBlock({{{0, 0, 0, 0}, {200, 0, 0, 0}, {0, 0, 0, 200}, {0, 0, 0, 0}}}, {0x55, 0x00, 0x55, 7});
   lookup.Lookup(block, 0, 2, levels);
   const Node zero{0, 0, 0, 0};
@@ -107,7 +107,7 @@ TEST_F(OneBitLevels, EachPositionUsesItsOwnTableWhenNotFlat) {
 TEST_F(OneBitLevels, FlatBlockLooksUpTheAverageInTopLeftsTable) {
   // Axis 0 levels 90, 110, 100, 100: spreads 10, 20 and 10, average 100,
   // which splits as {13, 113}: threshold 120 gives node 14 for both.
-  OneBitLevelLookup lookup(instance.get());
+  OneBitLevelLookup lookup(JobOf(instance.get()));
   SetBlock({{{90, 0, 0, 0}, {110, 0, 0, 0}, {100, 0, 0, 0}, {100, 0, 0, 0}}},
            {0, 0x55, 0x55, 0x55});
   lookup.Lookup(block, 120, 0, levels);
@@ -134,7 +134,7 @@ TEST_F(OneBitLevels, FlatnessAllowsSpreadsUpTo23) {
       {{{{0, 0, 50, 0}, {0, 0, 50, 0}, {0, 0, 27, 0}, {0, 0, 73, 0}}}, true},
   };
   for (const Case& c : cases) {
-    OneBitLevelLookup lookup(instance.get());
+    OneBitLevelLookup lookup(JobOf(instance.get()));
     SetBlock(c.axes);
     lookup.Lookup(block, 0, 0, levels);
     EXPECT_EQ(levels.flat, c.flat);
@@ -160,7 +160,7 @@ TEST_F(OneBitLevels, SimilarFlatBlocksAreSmoothed) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.secondAxes[0] + c.secondAxes[3]);
-    OneBitLevelLookup lookup(instance.get());
+    OneBitLevelLookup lookup(JobOf(instance.get()));
     const std::array<uint8_t, 4> first{100, 100, 100, 100};
     SetBlock({first, first, first, first});
     lookup.Lookup(block, 30, 0x5, levels);
@@ -181,7 +181,7 @@ TEST_F(OneBitLevels, SimilarFlatBlocksAreSmoothed) {
 }
 
 TEST_F(OneBitLevels, SmoothingNeedsTheBlockBeforeToBeFlat) {
-  OneBitLevelLookup lookup(instance.get());
+  OneBitLevelLookup lookup(JobOf(instance.get()));
   const std::array<uint8_t, 4> gray{100, 100, 100, 100};
   SetBlock({gray, gray, gray, gray});
   lookup.Lookup(block, 30, 0, levels);
@@ -199,7 +199,7 @@ TEST_F(OneBitLevels, SmoothingNeedsTheBlockBeforeToBeFlat) {
 
 TEST_F(OneBitLevels, SmoothedLevelsAreStoredForTheNextBlock) {
   // A third similar block smooths with the second block's smoothed level.
-  OneBitLevelLookup lookup(instance.get());
+  OneBitLevelLookup lookup(JobOf(instance.get()));
   const std::array<uint8_t, 4> gray{100, 100, 100, 100};
   SetBlock({gray, gray, gray, gray});
   int32_t expected[kInkBytes];

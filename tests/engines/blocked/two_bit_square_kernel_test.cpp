@@ -4,6 +4,7 @@
 #include <thread>
 #include <vector>
 
+#include "engines/blocked/band.h"
 #include "engines/blocked/block/random.h"
 #include "engines/blocked/kernels.h"
 #include "engines/blocked/two_bit_fixture.h"
@@ -32,7 +33,7 @@ class TwoBitKernelSquareTest : public ::testing::Test {
  protected:
   TwoBitKernelSquareTest() : lut_(kWidth) { pzn::testing::ResetRandomForThread(); }
 
-  int32_t Run(const KernelArgs& args) { return TwoBitKernelSquare(lut_.get(), args); }
+  int32_t Run(const KernelArgs& args) { return RunKernel(lut_.get(), TwoBitKernelSquare, args); }
 
   TwoBitInstance lut_;
 };

@@ -6,6 +6,7 @@
 #include <map>
 #include <string>
 
+#include "engines/blocked/band.h"
 #include "engines/blocked/block/random.h"
 #include "engines/blocked/kernels.h"
 #include "engines/blocked/two_bit/frame.h"
@@ -22,12 +23,11 @@ using testing::TwoBitInstance;
 
 constexpr int32_t kWidth = 64;
 
-using Kernel = int32_t (*)(HalftoneInstance*, const KernelArgs&);
 using Cells = std::map<int32_t, int32_t>;
 
 struct KernelCase {
   const char* name;
-  Kernel kernel;
+  BlockKernel kernel;
   FlatAverage average;
   int32_t blocksCarryingError;  // blank blocks of a call that pass error on
   int32_t carriedAtLeast;       // the least each of them writes
@@ -73,7 +73,7 @@ const KernelCase kKernelCases[] = {
 // for the kernels whose spreads reach into the error-row margins.
 struct SpreadCase {
   const char* name;
-  Kernel kernel;
+  BlockKernel kernel;
   int32_t before;  // down to i - before
   int32_t after;   // up to i + after
 };
@@ -108,7 +108,7 @@ TEST_P(TwoBitKernelByResolutionTest, BlankBlocksOfACallPassErrorOnForAFixedRun) 
   lut_->lastRow = 4;  // row 5 follows: no upkeep rule clears anything
   for (int32_t column = 0; column < 32; column += 2) lut_.ErrorCells(0)[column] = 400;
   TwoBitBandIo white(32, 0);
-  ASSERT_EQ(c.kernel(lut_.get(), white.Args(32, 0, 5)), RC_OK);
+  ASSERT_EQ(RunKernel(lut_.get(), c.kernel, white.Args(32, 0, 5)), RC_OK);
   // Block b writes the cell before it (its share of what it passes on), or
   // nothing once the error is dropped.
   for (int32_t block = 0; block < 16; ++block) {
@@ -129,7 +129,7 @@ TEST_P(TwoBitKernelByResolutionTest, FlatWhiteBlockTailsByInkAndLevel) {
   lut_->lastRow = 4;
   for (int r = 0; r < kErrorRowCount; ++r) lut_.ErrorCells(r)[10] = 400;
   TwoBitBandIo white(2, 0);
-  ASSERT_EQ(c.kernel(lut_.get(), white.Args(2, 10, 5)), RC_OK);
+  ASSERT_EQ(RunKernel(lut_.get(), c.kernel, white.Args(2, 10, 5)), RC_OK);
   const Cells quarters{{9, 100}, {10, 100}};
   for (int r = 0; r < kErrorRowCount; ++r) {
     const int inkByte = kInkOrder[r / 3].inkByte;
@@ -172,9 +172,9 @@ TEST_P(TwoBitKernelByResolutionTest, RefusesWhatTheFrameRefuses) {
   TwoBitBandIo io(8, 0, 0x5A);
   KernelArgs args = io.Args(8);
   args.rowCount = 1;
-  EXPECT_EQ(c.kernel(lut_.get(), args), RC_BAD_ROW_COUNT);
+  EXPECT_EQ(RunKernel(lut_.get(), c.kernel, args), RC_BAD_ROW_COUNT);
   args = io.Args(8, kWidth - 4);
-  EXPECT_EQ(c.kernel(lut_.get(), args), RC_OUT_OF_RANGE);
+  EXPECT_EQ(RunKernel(lut_.get(), c.kernel, args), RC_OUT_OF_RANGE);
   EXPECT_EQ(io.output[0], std::vector<uint8_t>(7 * testing::kPlaneBytes, 0x5A));
 }
 
@@ -200,7 +200,7 @@ TEST_P(TwoBitKernelSpreadTest, LightestSpreadsStayInsideTheMargins) {
     lut_.ErrorCells(r)[kWidth - 2] = 3000;
   }
   TwoBitBandIo io(kWidth, 0);
-  ASSERT_EQ(reach.kernel(lut_.get(), io.Args(kWidth, 0, 5)), RC_OK);
+  ASSERT_EQ(RunKernel(lut_.get(), reach.kernel, io.Args(kWidth, 0, 5)), RC_OK);
   const int32_t lastBlock = kWidth - 2;
   for (int r = 0; r < kErrorRowCount; ++r) {
     const int32_t* cells = lut_.ErrorCells(r);

@@ -62,12 +62,11 @@ InklessShares ShortcutShares(int inkByte) {
 
 }  // namespace
 
-void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
+void RunOneBitBlocks(const BlockJob& job, const KernelArgs& args,
                      ChannelState channels[kOneBitPlanes], OneBitPlaneWords& words) {
-  const int16_t* thresholds = BlockThresholds(instance);
-  PixelSource source =
-      OneBitPixelSource(args, KernelPixelRepeat(instance), instance->params.planeMode == 1);
-  OneBitLevelLookup lookup(instance);
+  const int16_t* thresholds = job.blockThresholds;
+  PixelSource source = OneBitPixelSource(args, job.pixelRepeat, job.sharesInputRow);
+  OneBitLevelLookup lookup(job);
 
   ThreadRandom random;
   const int32_t first = random.Draw();

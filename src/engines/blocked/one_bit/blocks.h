@@ -21,7 +21,7 @@ inline constexpr OneBitInk kOneBitInks[kOneBitPlanes] = {{0, 0}, {1, 4}, {2, 1},
                                                          {6, 6}, {4, 2}, {5, 3}};
 
 // Runs the blocks of the band; `channels` follow kOneBitInks.
-void RunOneBitBlocks(const HalftoneInstance* instance, const KernelArgs& args,
+void RunOneBitBlocks(const BlockJob& job, const KernelArgs& args,
                      ChannelState channels[kOneBitPlanes], OneBitPlaneWords& words);
 
 }  // namespace pzn::blocked

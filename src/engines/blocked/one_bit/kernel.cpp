@@ -12,49 +12,44 @@
 namespace pzn {
 namespace {
 
-int32_t CheckOneBitBand(const HalftoneInstance* instance, const KernelArgs& args) {
-  const bool sharedRow = instance->params.planeMode == 1;
+int32_t CheckOneBitBand(const BlockJob& job, const KernelArgs& args) {
+  const bool sharedRow = job.sharesInputRow;
   if (args.inputRows[0] == nullptr || (args.inputRows[1] == nullptr && !sharedRow)) {
     return RC_BAD_ARG2;
   }
   if (args.outputRows[0] == nullptr || args.outputRows[1] == nullptr) return RC_BAD_ARG3;
-  if (!BandSpanFits(args.start, args.count, BandLimit(instance)) ||
+  if (!BandSpanFits(args.start, args.count, job.bandLimit) ||
       !BitOffsetFits(args.bitOffset, kOneBitBandLimits)) {
     return RC_OUT_OF_RANGE;
   }
-  if (instance->params.outputBits != 1) return RC_BAD_BIT_DEPTH;
+  if (job.outputBits != 1) return RC_BAD_BIT_DEPTH;
   if (args.rowCount != 2) return RC_BAD_ROW_COUNT;
   // Blocks are two dots wide; the band frame hands over even counts only.
-  if ((args.count & 1) != 0 || !blocked::IsFetchablePixelRepeat(KernelPixelRepeat(instance))) {
+  if ((args.count & 1) != 0 || !blocked::IsFetchablePixelRepeat(job.pixelRepeat)) {
     return RC_UNSUPPORTED;
   }
   return RC_OK;
 }
 
-void UpkeepOneBitErrorRows(HalftoneInstance* instance, const KernelArgs& args) {
-  int32_t* rows[blocked::kOneBitPlanes];
-  for (int r = 0; r < blocked::kOneBitPlanes; ++r) rows[r] = blocked::ErrorRow(instance, r);
-  blocked::BandHistory history{instance->lastRow, instance->lastEnd};
-  blocked::UpkeepErrorRows(rows, blocked::kOneBitPlanes, BandLimit(instance), history,
+void UpkeepOneBitErrorRows(BlockJob& job, const KernelArgs& args) {
+  blocked::UpkeepErrorRows(job.errorRows, blocked::kOneBitPlanes, job.bandLimit, job.history,
                            args.rowNumber, args.start, args.count);
-  instance->lastRow = history.lastRow;
-  instance->lastEnd = history.lastEnd;
 }
 
 }  // namespace
 
-int32_t OneBitKernel(HalftoneInstance* instance, const KernelArgs& args) {
-  const int32_t check = CheckOneBitBand(instance, args);
+int32_t OneBitKernel(BlockJob& job, const KernelArgs& args) {
+  const int32_t check = CheckOneBitBand(job, args);
   if (check != RC_OK) return check;
 
-  UpkeepOneBitErrorRows(instance, args);
+  UpkeepOneBitErrorRows(job, args);
   blocked::ChannelState channels[blocked::kOneBitPlanes];
   for (int k = 0; k < blocked::kOneBitPlanes; ++k) {
-    channels[k] = blocked::FreshChannel(blocked::ErrorRow(instance, blocked::kOneBitInks[k].plane),
+    channels[k] = blocked::FreshChannel(job.errorRows[blocked::kOneBitInks[k].plane],
                                         blocked::kOneBitInkPresenceStart);
   }
   blocked::OneBitPlaneWords words(args);
-  blocked::RunOneBitBlocks(instance, args, channels, words);
+  blocked::RunOneBitBlocks(job, args, channels, words);
 
   // The pending values of the last block belong to the two cells before
   // the band's end; the carries right of the band are dropped.

@@ -15,8 +15,8 @@ int32_t NodeSum(const InkValues& inks, int ink) { return inks.of[ink] >> 1; }
 
 }  // namespace
 
-OneBitLevelLookup::OneBitLevelLookup(const HalftoneInstance* instance)
-    : tables_{DenseLut(instance, 0), DenseLut(instance, 1)}, split_(LevelSplit(instance)) {}
+OneBitLevelLookup::OneBitLevelLookup(const BlockJob& job)
+    : tables_{job.denseLuts[0], job.denseLuts[1]}, split_(job.levelSplit) {}
 
 void OneBitLevelLookup::LookupFlat(const BlockPixels& block, int32_t threshold, int32_t averageBits,
                                    uint8_t level[kInkBytes]) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engines/blocked/block/fetch.h"
+#include "engines/blocked/kernels.h"
 #include "engines/blocked/setup/tables.h"
 
 namespace pzn::blocked {
@@ -22,7 +23,7 @@ struct BlockLevels {
 
 class OneBitLevelLookup {
  public:
-  explicit OneBitLevelLookup(const HalftoneInstance* instance);
+  explicit OneBitLevelLookup(const BlockJob& job);
 
   // `threshold` (even, 0 .. 126) dithers the node choice; the low bits of
   // `averageBits` round the levels.

@@ -9,58 +9,53 @@ namespace {
 constexpr int32_t kTwoBitOutput = 2;
 static_assert(kTwoBitBandLimits.lastBitOffset == kDotsPerWord - 1);
 
-bool SharesOneInputRow(const HalftoneInstance* instance) { return instance->params.planeMode == 1; }
-
 }  // namespace
 
-int32_t CheckTwoBitBand(const HalftoneInstance* instance, const KernelArgs& args) {
-  if (args.inputRows[0] == nullptr ||
-      (args.inputRows[1] == nullptr && !SharesOneInputRow(instance))) {
+int32_t CheckTwoBitBand(const BlockJob& job, const KernelArgs& args) {
+  if (args.inputRows[0] == nullptr || (args.inputRows[1] == nullptr && !job.sharesInputRow)) {
     return RC_BAD_ARG2;
   }
   if (args.outputRows[0] == nullptr || args.outputRows[1] == nullptr) return RC_BAD_ARG3;
-  if (!BandSpanFits(args.start, args.count, BandLimit(instance)) ||
+  if (!BandSpanFits(args.start, args.count, job.bandLimit) ||
       !BitOffsetFits(args.bitOffset, kTwoBitBandLimits)) {
     return RC_OUT_OF_RANGE;
   }
-  if (instance->params.outputBits != kTwoBitOutput) return RC_BAD_BIT_DEPTH;
+  if (job.outputBits != kTwoBitOutput) return RC_BAD_BIT_DEPTH;
   if (args.rowCount != 2) return RC_BAD_ROW_COUNT;
   // Blocks are two dots wide; the band frame hands over even counts only.
-  if ((args.count & 1) != 0 || !IsFetchablePixelRepeat(KernelPixelRepeat(instance))) {
+  if ((args.count & 1) != 0 || !IsFetchablePixelRepeat(job.pixelRepeat)) {
     return RC_UNSUPPORTED;
   }
   return RC_OK;
 }
 
-void StartTwoBitBand(HalftoneInstance* instance, const KernelArgs& args, int32_t inkPresenceStart,
+void StartTwoBitBand(BlockJob& job, const KernelArgs& args, int32_t inkPresenceStart,
                      TwoBitBand& band) {
-  int32_t* rows[kChannels];
-  for (int r = 0; r < kChannels; ++r) rows[r] = ErrorRow(instance, r);
-  BandHistory history{instance->lastRow, instance->lastEnd};
-  UpkeepErrorRows(rows, kChannels, BandLimit(instance), history, args.rowNumber, args.start,
+  static_assert(kChannels == kErrorRowCount);
+  UpkeepErrorRows(job.errorRows, kChannels, job.bandLimit, job.history, args.rowNumber, args.start,
                   args.count);
-  instance->lastRow = history.lastRow;
-  instance->lastEnd = history.lastEnd;
-  for (int r = 0; r < kChannels; ++r) band.channels[r] = FreshChannel(rows[r], inkPresenceStart);
+  for (int r = 0; r < kChannels; ++r) {
+    band.channels[r] = FreshChannel(job.errorRows[r], inkPresenceStart);
+  }
 
   StartPlaneWords(band.words, args.outputRows, args.planeStride, args.bitOffset, args.count);
 
-  if (SharesOneInputRow(instance)) {
+  if (job.sharesInputRow) {
     band.source = PixelSource{{args.inputRows[0], args.inputRows[0]},
                               {args.inputRows[1], args.inputRows[1]},
-                              KernelPixelRepeat(instance),
+                              job.pixelRepeat,
                               0};
   } else {
     band.source = PixelSource{{args.inputRows[0], args.inputRows[1]},
                               {args.inputRows[2], args.inputRows[3]},
-                              KernelPixelRepeat(instance),
+                              job.pixelRepeat,
                               0};
   }
-  band.grids[0] = DenseLut(instance, 0);
-  band.grids[1] = DenseLut(instance, 1);
-  band.levelSplit = LevelSplit(instance);
-  band.thresholds = BlockThresholds(instance);
-  band.dotMix = DotMix(instance);
+  band.grids[0] = job.denseLuts[0];
+  band.grids[1] = job.denseLuts[1];
+  band.levelSplit = job.levelSplit;
+  band.thresholds = job.blockThresholds;
+  band.dotMix = job.dotMix;
 
   const int32_t first = band.random.Draw();
   band.nodeThreshold = first & kNodeThresholdMask;

@@ -67,9 +67,9 @@ struct FlatMemory {
 using FlatAverage = int32_t (*)(int32_t stored, int32_t fresh, int32_t avgBits);
 
 // RC_OK, or the code the band is refused with; nothing is changed then.
-int32_t CheckTwoBitBand(const HalftoneInstance* instance, const KernelArgs& args);
+int32_t CheckTwoBitBand(const BlockJob& job, const KernelArgs& args);
 // Error-row upkeep, fresh channel states, first output words, first draw.
-void StartTwoBitBand(HalftoneInstance* instance, const KernelArgs& args, int32_t inkPresenceStart,
+void StartTwoBitBand(BlockJob& job, const KernelArgs& args, int32_t inkPresenceStart,
                      TwoBitBand& band);
 
 // The steps of every block, inline so that they fold into the block loop.
@@ -245,11 +245,11 @@ void QuantizeInk(TwoBitBand& band, int ink, bool flat, const InkValues inks[4], 
 }
 
 template <class Quantizer>
-int32_t RunTwoBitKernel(HalftoneInstance* instance, const KernelArgs& args) {
-  const int32_t refusal = CheckTwoBitBand(instance, args);
+int32_t RunTwoBitKernel(BlockJob& job, const KernelArgs& args) {
+  const int32_t refusal = CheckTwoBitBand(job, args);
   if (refusal != RC_OK) return refusal;
   TwoBitBand band;
-  StartTwoBitBand(instance, args, Quantizer::kInkPresenceStart, band);
+  StartTwoBitBand(job, args, Quantizer::kInkPresenceStart, band);
   FlatMemory flat{};
   const int32_t end = args.start + args.count;
   for (int32_t column = args.start; column < end; column += 2) {

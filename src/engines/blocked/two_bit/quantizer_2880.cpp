@@ -255,8 +255,8 @@ namespace pzn {
 
 // Built here, with its quantizer, so that the quantizer inlines into the
 // block loop.
-[[gnu::flatten]] int32_t TwoBitKernel2880(HalftoneInstance* instance, const KernelArgs& args) {
-  return blocked::RunTwoBitKernel<blocked::Quantizer2880>(instance, args);
+[[gnu::flatten]] int32_t TwoBitKernel2880(BlockJob& job, const KernelArgs& args) {
+  return blocked::RunTwoBitKernel<blocked::Quantizer2880>(job, args);
 }
 
 }  // namespace pzn

@@ -179,8 +179,8 @@ struct SquareQuantizer {
 
 }  // namespace
 
-[[gnu::flatten]] int32_t TwoBitKernelSquare(HalftoneInstance* instance, const KernelArgs& args) {
-  return blocked::RunTwoBitKernel<SquareQuantizer>(instance, args);
+[[gnu::flatten]] int32_t TwoBitKernelSquare(BlockJob& job, const KernelArgs& args) {
+  return blocked::RunTwoBitKernel<SquareQuantizer>(job, args);
 }
 
 }  // namespace pzn

@@ -334,8 +334,8 @@ namespace pzn {
 
 // Built here, with its quantizer, so that the quantizer inlines into the
 // block loop.
-[[gnu::flatten]] int32_t TwoBitKernelTall(HalftoneInstance* instance, const KernelArgs& args) {
-  return blocked::RunTwoBitKernel<blocked::TallQuantizer>(instance, args);
+[[gnu::flatten]] int32_t TwoBitKernelTall(BlockJob& job, const KernelArgs& args) {
+  return blocked::RunTwoBitKernel<blocked::TallQuantizer>(job, args);
 }
 
 }  // namespace pzn

@@ -371,8 +371,8 @@ namespace pzn {
 
 // Built here, with its quantizer, so that the quantizer inlines into the
 // block loop.
-[[gnu::flatten]] int32_t TwoBitKernelWide(HalftoneInstance* instance, const KernelArgs& args) {
-  return blocked::RunTwoBitKernel<blocked::WideQuantizer>(instance, args);
+[[gnu::flatten]] int32_t TwoBitKernelWide(BlockJob& job, const KernelArgs& args) {
+  return blocked::RunTwoBitKernel<blocked::WideQuantizer>(job, args);
 }
 
 }  // namespace pzn
