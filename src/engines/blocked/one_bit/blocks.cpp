@@ -72,6 +72,8 @@ void RunOneBitBlocks(const BlockJob& job, const KernelArgs& args,
   const int32_t first = random.Draw();
   DrawState drawState{first & 0x7E, first, 0};
   RunDraws draws;
+  BlockPixels pixels[kMaxRunBlocks];
+  BlockNodes nodes[kMaxRunBlocks];
   BlockLevels levels[kMaxRunBlocks];
   uint8_t flags[kOneBitPlanes][kMaxRunBlocks];
   const uint8_t* flagsByPlane[kOneBitPlanes];
@@ -81,10 +83,13 @@ void RunOneBitBlocks(const BlockJob& job, const KernelArgs& args,
   for (int32_t runStart = args.start; runStart < end; runStart += 2 * kMaxRunBlocks) {
     const int32_t blocks = std::min<int32_t>(kMaxRunBlocks, (end - runStart) / 2);
     DrawRun(runStart, blocks, random, drawState, draws);
+    // All nodes of the run are asked for before the first is read.
     for (int32_t b = 0; b < blocks; ++b) {
-      BlockPixels pixels;
-      FetchOneBitBlock(source, pixels);
-      lookup.Lookup(pixels, draws.threshold[b], draws.averageBits[b], levels[b]);
+      FetchOneBitBlock(source, pixels[b]);
+      lookup.Plan(pixels[b], draws.threshold[b], nodes[b]);
+    }
+    for (int32_t b = 0; b < blocks; ++b) {
+      lookup.Lookup(pixels[b], nodes[b], draws.averageBits[b], levels[b]);
     }
     for (int k = 0; k < kOneBitPlanes; ++k) {
       const int inkByte = kOneBitInks[k].inkByte;
