@@ -17,7 +17,6 @@ using namespace mode10;
 
 // Four dots of two bits in each output byte.
 constexpr BandLimits kBandLimits{3};
-constexpr int kKernelErrorSlots[3] = {kInk0ErrorSlot, kInk1ErrorSlot, kInk3ErrorSlot};
 
 bool InRange(const HalftoneInstance& in, const BandArgs& band) {
   return BitOffsetFits(band.bitOffset, kBandLimits) &&
@@ -25,10 +24,8 @@ bool InRange(const HalftoneInstance& in, const BandArgs& band) {
 }
 
 void ClearErrorDots(const HalftoneInstance& in, int32_t from, int32_t to) {
-  for (int slot : kKernelErrorSlots) {
-    int32_t* cells = ErrorCells(in, slot) + kErrorMargin;
-    std::fill(cells + from, cells + to, 0);
-  }
+  int32_t* cells = ErrorCells(in) + kErrorLanes * kErrorMargin;
+  std::fill(cells + kErrorLanes * from, cells + kErrorLanes * to, 0);
 }
 
 // Error carries on only when this band follows the previous one: cells the

@@ -8,7 +8,8 @@
 
 namespace pzn::mode10 {
 
-// Error cells of dot x are at kErrorMargin + x of each error row.
+// Error cells of dot x are at kErrorMargin + x of each error row: in the
+// interleaved rows, at kErrorLanes * (kErrorMargin + x) plus the ink's lane.
 constexpr int kErrorMargin = 40;
 
 // Converts count dots of one row, from dot start, into four planes of two

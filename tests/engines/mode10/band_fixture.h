@@ -73,9 +73,12 @@ class CompletedInstance : public Mode10Instance {
   int32_t CompletionResult() const { return complete_; }
 
   void FillErrorRows(int32_t value) {
-    for (int slot : {kInk0ErrorSlot, kInk1ErrorSlot, kInk3ErrorSlot}) {
-      int32_t* cells = ErrorCells(**this, slot);
-      std::fill(cells, cells + (*this)->params.rowWidth + 2 * kErrorMargin, value);
+    int32_t* cells = ErrorCells(**this);
+    const int32_t dots = (*this)->params.rowWidth + 2 * kErrorMargin;
+    for (int32_t dot = 0; dot < dots; ++dot) {
+      for (int lane : {kInk0ErrorLane, kInk1ErrorLane, kInk3ErrorLane}) {
+        cells[kErrorLanes * dot + lane] = value;
+      }
     }
   }
 

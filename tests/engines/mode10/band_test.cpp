@@ -7,7 +7,7 @@ namespace {
 
 using namespace testing;
 
-constexpr int kDiffusedSlots[] = {kInk0ErrorSlot, kInk1ErrorSlot, kInk3ErrorSlot};
+constexpr int kDiffusedLanes[] = {kInk0ErrorLane, kInk1ErrorLane, kInk3ErrorLane};
 constexpr int32_t kMarker = 7;
 
 class Mode10BandTest : public ::testing::Test {
@@ -38,17 +38,17 @@ class Mode10BandTest : public ::testing::Test {
 
   // Dots in [from, to) whose cells were set to 0 in every diffusing row.
   bool Cleared(int from, int to) {
-    for (int slot : kDiffusedSlots) {
+    for (int lane : kDiffusedLanes) {
       for (int x = from; x < to; ++x) {
-        if (in.ErrorRow(slot)[x] != 0) return false;
+        if (in.ErrorRow(lane)[x] != 0) return false;
       }
     }
     return true;
   }
   bool Kept(int from, int to) {
-    for (int slot : kDiffusedSlots) {
+    for (int lane : kDiffusedLanes) {
       for (int x = from; x < to; ++x) {
-        if (in.ErrorRow(slot)[x] != kMarker) return false;
+        if (in.ErrorRow(lane)[x] != kMarker) return false;
       }
     }
     return true;
@@ -69,7 +69,7 @@ TEST_F(Mode10BandTest, PairBandsTwoRowsApartKeepTheErrorRows) {
   EXPECT_EQ(in->lastEnd, 8);
   ASSERT_EQ(BlankBand(2, 15, 0, 8), RC_OK);
   EXPECT_TRUE(Cleared(0, width)) << "row 15 does not follow rows 12 and 13";
-  EXPECT_EQ(in.ErrorRow(kInk0ErrorSlot)[-1], kMarker) << "margins are not cleared";
+  EXPECT_EQ(in.ErrorRow(kInk0ErrorLane)[-1], kMarker) << "margins are not cleared";
 }
 
 TEST_F(Mode10BandTest, AfterRowZeroTheCellsBeyondItsEndAreCleared) {

@@ -146,7 +146,18 @@ class Mode10Instance {
     return next == -1 ? RC_OK : RC_BAD_RESOURCE;
   }
 
-  int32_t* ErrorRow(int slot) { return ErrorCells(in_, slot) + 40; }
+  // One ink's cells in the interleaved error rows, from the band's first dot.
+  class ErrorRowView {
+   public:
+    explicit ErrorRowView(int32_t* first) : first_(first) {}
+    int32_t& operator[](int x) const { return first_[kErrorLanes * x]; }
+
+   private:
+    int32_t* first_;
+  };
+  ErrorRowView ErrorRow(int lane) {
+    return ErrorRowView(ErrorCells(in_) + kErrorLanes * 40 + lane);
+  }
 
   void Release() {
     for (MemBlock& block : in_.blocks) {

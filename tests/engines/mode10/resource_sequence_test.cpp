@@ -271,18 +271,29 @@ TEST_F(Mode10Sequence, AStepAfterAFailedOneIsRefused) {
   EXPECT_EQ(noRows->blocks[1].ptr, nullptr);
 }
 
-TEST_F(Mode10Sequence, WideRowsFailingHalfwayAreNotUsed) {
-  // 4 x 5001 + 320 bytes a row: too large for one block of four rows.
+TEST_F(Mode10Sequence, WideRowsAreOneBlockAndAFailedOneIsNotUsed) {
+  // 4 x 5001 + 320 bytes a row (the band limit is a dot over the width),
+  // four rows interleaved in one block.
+  constexpr int32_t kRowBytes = 4 * 5001 + 320;
   Mode10Instance wide(5000);
   wide.UseGrid(0, OldGrid::Filled(kTwoLevels, 40));
   int32_t next = 0;
+  ASSERT_EQ(wide.Step(ids, &next), RC_OK);
+  EXPECT_EQ(wide->blocks[3].size, 4 * kRowBytes);
+  const auto* rows = static_cast<uint8_t*>(wide->blocks[3].ptr);
+  for (int slot = 4; slot <= 6; ++slot) {
+    EXPECT_EQ(wide->blocks[slot].ptr, rows + (slot - 3) * kRowBytes) << slot;
+    EXPECT_EQ(wide->blocks[slot].handle, 0u) << slot;
+  }
+
+  Mode10Instance failed(5000);
+  failed.UseGrid(0, OldGrid::Filled(kTwoLevels, 40));
   memtest::Reset();
-  memtest::FailNth(memtest::Op::Allocate, 3);
-  EXPECT_EQ(wide.Step(ids, &next), RC_ALLOC_FAILED);
+  memtest::FailNth(memtest::Op::Allocate, 1);
+  EXPECT_EQ(failed.Step(ids, &next), RC_ALLOC_FAILED);
   memtest::Reset();
-  EXPECT_NE(wide->blocks[4].ptr, nullptr);
-  EXPECT_EQ(wide->blocks[5].ptr, nullptr);
-  EXPECT_EQ(wide.Step(nodes, &next), RC_BAD_RESOURCE);
+  for (int slot = 3; slot <= 6; ++slot) EXPECT_EQ(failed->blocks[slot].ptr, nullptr) << slot;
+  EXPECT_EQ(failed.Step(nodes, &next), RC_BAD_RESOURCE);
 }
 
 TEST_F(Mode10Sequence, BoundedResourcesShorterThanTheirStructureAreRefused) {

@@ -7,7 +7,7 @@ namespace {
 
 using namespace testing;
 
-constexpr int kDiffusedSlots[] = {kInk0ErrorSlot, kInk1ErrorSlot, kInk3ErrorSlot};
+constexpr int kDiffusedLanes[] = {kInk0ErrorLane, kInk1ErrorLane, kInk3ErrorLane};
 
 TEST(Mode10Row, SmallDotDiffusionStopsAtTheFifthDotWithoutSmallDots) {
   // Every amount 0 and no small dots: only the starting history keeps the
@@ -15,17 +15,17 @@ TEST(Mode10Row, SmallDotDiffusionStopsAtTheFifthDotWithoutSmallDots) {
   CompletedInstance in(RankMatrix(16, 16), UniformSplit({0, 0, 0}), UniformGrid(0));
   ASSERT_EQ(in.CompletionResult(), RC_OK);
   in.FillErrorRows(0);
-  for (int slot : kDiffusedSlots) {
-    for (int x = 0; x < 10; ++x) in.ErrorRow(slot)[x] = 320;
+  for (int lane : kDiffusedLanes) {
+    for (int x = 0; x < 10; ++x) in.ErrorRow(lane)[x] = 320;
   }
   OutputRows out;
   in.Row(PixelRow({kInk, kInk, kBlank, kInk, kInk, kInk, kInk, kInk}), nullptr, out, 8);
   // dot 0: e = 320/32 = 10 (the light-ink no-dot spread); dot 1: e = 400/32 = 12; dot 2 blank
   // takes the carry 0; dot 3: e = 368/32 = 11; dot 4: e = 408/32 = 12.
   const int32_t expected[] = {40, 128, 176, 140, 136, 184, 96, 0, 0, 0, 320, 320};
-  for (int slot : kDiffusedSlots) {
+  for (int lane : kDiffusedLanes) {
     for (int x = -2; x <= 9; ++x) {
-      EXPECT_EQ(in.ErrorRow(slot)[x], expected[x + 2]) << "slot " << slot << " dot " << x;
+      EXPECT_EQ(in.ErrorRow(lane)[x], expected[x + 2]) << "lane " << lane << " dot " << x;
     }
   }
   for (int plane = 0; plane < 4; ++plane) EXPECT_EQ(out.Byte(0, plane, 0), 0) << plane;
@@ -47,12 +47,12 @@ TEST(Mode10Row, ASmallDotAmountRestartsTheDiffusionForFiveDots) {
   // Dots 0 to 3 diffuse on the starting history and 4 onwards take the
   // carry of 0; dot 20 brings a small-dot amount and keeps 21 to 24
   // diffusing; 25 onwards stop again. (No dot spreads further than 11.)
-  for (int slot : kDiffusedSlots) {
-    for (int x = 0; x <= 3; ++x) EXPECT_NE(in.ErrorRow(slot)[x], 0) << slot << " dot " << x;
-    for (int x = 4; x <= 8; ++x) EXPECT_EQ(in.ErrorRow(slot)[x], 0) << slot << " dot " << x;
-    for (int x = 20; x <= 24; ++x) EXPECT_NE(in.ErrorRow(slot)[x], 0) << slot << " dot " << x;
-    for (int x = 25; x <= 31; ++x) EXPECT_EQ(in.ErrorRow(slot)[x], 0) << slot << " dot " << x;
-    EXPECT_EQ(in.ErrorRow(slot)[32], 320) << slot;
+  for (int lane : kDiffusedLanes) {
+    for (int x = 0; x <= 3; ++x) EXPECT_NE(in.ErrorRow(lane)[x], 0) << lane << " dot " << x;
+    for (int x = 4; x <= 8; ++x) EXPECT_EQ(in.ErrorRow(lane)[x], 0) << lane << " dot " << x;
+    for (int x = 20; x <= 24; ++x) EXPECT_NE(in.ErrorRow(lane)[x], 0) << lane << " dot " << x;
+    for (int x = 25; x <= 31; ++x) EXPECT_EQ(in.ErrorRow(lane)[x], 0) << lane << " dot " << x;
+    EXPECT_EQ(in.ErrorRow(lane)[32], 320) << lane;
   }
 }
 
@@ -62,16 +62,16 @@ TEST(Mode10Row, BlankPixelTakesTheCarryAndPrintsNothing) {
   CompletedInstance in(RankMatrix(16, 16), splits, UniformGrid(16));
   ASSERT_EQ(in.CompletionResult(), RC_OK);
   in.FillErrorRows(0);
-  for (int slot : kDiffusedSlots) in.ErrorRow(slot)[1] = 3200;
+  for (int lane : kDiffusedLanes) in.ErrorRow(lane)[1] = 3200;
   OutputRows out(0xFF);
   in.Row(PixelRow({kInk, kBlank}), nullptr, out, 2);
   // Dot 0: t = 16 stays below its threshold (70 - 24 at least); the dense spread takes
   // e = 16 and carries 4 x 16 = 64, which the blank dot 1 takes instead of
   // the 3200 + 128 waiting there.
   const int32_t expected[] = {64, 64, 128, 64, 64, 0};
-  for (int slot : kDiffusedSlots) {
+  for (int lane : kDiffusedLanes) {
     for (int x = -2; x <= 3; ++x) {
-      EXPECT_EQ(in.ErrorRow(slot)[x], expected[x + 2]) << "slot " << slot << " dot " << x;
+      EXPECT_EQ(in.ErrorRow(lane)[x], expected[x + 2]) << "lane " << lane << " dot " << x;
     }
   }
   for (int plane = 0; plane < 4; ++plane) {
@@ -107,9 +107,9 @@ TEST(Mode10Row, AmountsAreSmoothedBetweenNeighbouringNodes) {
     in.FillErrorRows(0);
     OutputRows out;
     in.Row(PixelRow({node5, c.second}), nullptr, out, 2);
-    for (int slot : kDiffusedSlots) {
-      EXPECT_EQ(in.ErrorRow(slot)[0], 8 * 4 + c.expected) << c.what;
-      EXPECT_EQ(in.ErrorRow(slot)[1], c.expected) << c.what;
+    for (int lane : kDiffusedLanes) {
+      EXPECT_EQ(in.ErrorRow(lane)[0], 8 * 4 + c.expected) << c.what;
+      EXPECT_EQ(in.ErrorRow(lane)[1], c.expected) << c.what;
     }
   }
 }

@@ -18,12 +18,15 @@ struct Spread {
 };
 
 Spread SpreadAround(SpreadClass spreadClass, bool oddCell, int32_t error, int32_t carryIn) {
-  std::vector<int32_t> row(2 * kCentre + 1, 0);
+  // Interleaved cells: the spread must keep to its own lane.
+  std::vector<int32_t> row((2 * kCentre + 1) * kDotStep, 0);
   int32_t carry = carryIn;
-  SpreadError(&row[kCentre], error, spreadClass, oddCell, &carry);
+  SpreadError(&row[kCentre * kDotStep], error, spreadClass, oddCell, &carry);
   Spread s{{}, carry};
   for (int i = 0; i < static_cast<int>(row.size()); ++i) {
-    if (row[i] != 0) s.cells[i - kCentre] = row[i];
+    if (row[i] == 0) continue;
+    if (i % kDotStep != 0) ADD_FAILURE() << "cell " << i << " of another lane changed";
+    s.cells[i / kDotStep - kCentre] = row[i];
   }
   return s;
 }

@@ -1,8 +1,7 @@
 // One row of the four-ink engine, a chunk of dots at a time: the pixel pass
 // (grid lookup with dithered node choice, ordered dither of ink 2), then
-// the small-dot error diffusion of inks 3, 0 and 1, each in a pass of its
-// own, then the planes' bytes. The inks keep separate error rows, so each
-// pass runs with few values live and nothing to wait for from the others.
+// the small-dot error diffusion of inks 3, 0 and 1 side by side, then the
+// planes' bytes.
 #include <algorithm>
 
 #include "api/wrapping.h"
@@ -42,9 +41,7 @@ void Mode10Row(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t*
   PixelPass pixelPass(in, pixels, attributes, row);
   InkLevel levels[kLevels];
   BuildInkLevels(in, levels);
-  SmallDotDiffusion<kInk3Placement> ink3(in, levels, row, shiftedRow);
-  SmallDotDiffusion<kInk0Placement> ink0(in, levels, row, shiftedRow);
-  SmallDotDiffusion<kInk1Placement> ink1(in, levels, row, shiftedRow);
+  SmallDotDiffusion diffusion(in, levels, row, shiftedRow);
   PlaneWriter writer(output, planeStride, bitOffset);
 
   DotChunk chunk;
@@ -52,9 +49,7 @@ void Mode10Row(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t*
     chunk.firstDot = static_cast<uint32_t>(start + done);
     chunk.count = std::min(kChunkDots, count - done);
     pixelPass.Read(chunk);
-    ink3.Diffuse(chunk);
-    ink0.Diffuse(chunk);
-    ink1.Diffuse(chunk);
+    diffusion.Diffuse(chunk);
     WriteChunk(writer, chunk);
   }
   writer.Finish();

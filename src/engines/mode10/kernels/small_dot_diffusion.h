@@ -1,7 +1,7 @@
-// One ink's pass over a chunk: large and medium dots from the ordered
-// dither, a small dot where the small-dot amount and the error it has
-// gathered reach the threshold, and the small-dot error carried on to the
-// neighbours.
+// The small-dot pass over a chunk, for the three diffused inks at once:
+// large and medium dots from the ordered dither, a small dot where the
+// small-dot amount and the error it has gathered reach the threshold, and
+// the small-dot error carried on to the neighbours.
 #pragma once
 
 #include <cstdint>
@@ -18,19 +18,26 @@ namespace pzn::mode10 {
 // which way the dither index modulates its threshold.
 struct InkPlacement {
   int ink;
-  int errorSlot;
+  int errorLane;
   bool shiftedRow;
   uint32_t column;
   int32_t thresholdSign;
 };
 
-inline constexpr InkPlacement kInk0Placement = {0, kInk0ErrorSlot, false, 0, +1};
-inline constexpr InkPlacement kInk1Placement = {1, kInk1ErrorSlot, true, 16, -1};
-inline constexpr InkPlacement kInk3Placement = {3, kInk3ErrorSlot, true, 40, +1};
+inline constexpr InkPlacement kInk0Placement = {0, kInk0ErrorLane, false, 0, +1};
+inline constexpr InkPlacement kInk1Placement = {1, kInk1ErrorLane, true, 16, -1};
+inline constexpr InkPlacement kInk3Placement = {3, kInk3ErrorLane, true, 40, +1};
 
-// The placement is fixed at compile time, which leaves the loop registers
-// for its running values.
-template <const InkPlacement& placement>
+// What one ink carries from chunk to chunk along the row.
+struct InkRun {
+  int32_t* cells;
+  int32_t carry;
+  uint32_t history;
+};
+
+// The three inks keep separate error rows and nothing passes between them,
+// so one loop over the dots runs their three chains of dependent error
+// cells side by side instead of waiting on each in turn.
 class SmallDotDiffusion {
  public:
   // shiftedRow is the matrix row 24 page rows after row.
@@ -40,16 +47,13 @@ class SmallDotDiffusion {
   void Diffuse(DotChunk& chunk);
 
  private:
-  int32_t* cells_;
-  int32_t carry_ = 0;
-  uint32_t history_;
+  InkRun ink0_;
+  InkRun ink1_;
+  InkRun ink3_;
   const uint16_t* matrixRow_;
+  const uint16_t* shiftedRow_;
   uint32_t columnMask_;
   const InkLevel* levels_;
 };
-
-extern template class SmallDotDiffusion<kInk0Placement>;
-extern template class SmallDotDiffusion<kInk1Placement>;
-extern template class SmallDotDiffusion<kInk3Placement>;
 
 }  // namespace pzn::mode10

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "api/wrapping.h"
+#include "engines/mode10/setup/tables.h"
 
 namespace pzn::mode10 {
 
@@ -21,6 +22,10 @@ enum class SpreadClass {
   kLightInkSomeSmall,    // 2 or 3
   kLightInkFewestSmall,  // below 2
 };
+
+// The step from one dot's error cell to the next dot's in the interleaved
+// rows.
+constexpr int kDotStep = kErrorLanes;
 
 namespace patterns {
 
@@ -114,8 +119,8 @@ static_assert(WeightSum(kDenseInk) == 32 && WeightSum(kLightInkNoDot) == 32 &&
 // One pattern's taps as a fixed list of cells, known at compile time.
 template <const Pattern& pattern, size_t... tap>
 inline void SpreadTaps(int32_t* cell, int32_t error, std::index_sequence<tap...>) {
-  ((cell[pattern.taps[tap].offset] =
-        WrapAdd(cell[pattern.taps[tap].offset], WrapMul(pattern.taps[tap].weight, error))),
+  ((cell[kDotStep * pattern.taps[tap].offset] = WrapAdd(cell[kDotStep * pattern.taps[tap].offset],
+                                                        WrapMul(pattern.taps[tap].weight, error))),
    ...);
 }
 
@@ -151,17 +156,19 @@ static_assert(kDenseInk.taps[0].offset == kLightInkNoDot.taps[0].offset &&
 inline int32_t SpreadNear(int32_t* cell, int32_t error, bool noDot, int32_t* carry) {
   using namespace patterns;
   SpreadTaps<kDenseInk>(cell, error, std::index_sequence<1, 2>{});
-  const int32_t nextCell = WrapAdd(cell[1], WrapMul(kDenseInk.taps[kNextDot].weight, error));
-  cell[1] = nextCell;
+  const int32_t nextCell = WrapAdd(cell[kDotStep], WrapMul(kDenseInk.taps[kNextDot].weight, error));
+  cell[kDotStep] = nextCell;
   const Tap behind = kDenseInk.taps[kNearestBehind];
   const int32_t behindWeight = noDot ? kLightInkNoDot.taps[kNearestBehind].weight : behind.weight;
-  cell[behind.offset] = WrapAdd(cell[behind.offset], WrapMul(behindWeight, error));
+  cell[kDotStep * behind.offset] =
+      WrapAdd(cell[kDotStep * behind.offset], WrapMul(behindWeight, error));
   *cell = WrapAdd(WrapMul(kDenseInk.ownWeight, error), *carry);
   *carry = WrapMul(noDot ? kLightInkNoDot.carryWeight : kDenseInk.carryWeight, error);
   return nextCell;
 }
 
-// cell is the dot's own error cell: the cells after it still hold error of
+// cell is the dot's own error cell, its neighbours kDotStep cells apart:
+// the cells after it still hold error of
 // this row, the cells before it error of the next row. The own cell takes
 // its share plus the carry; the carry takes the share of the next row's
 // following dot. oddCell is bit 0 of the dither cell, which shifts a few

@@ -43,7 +43,7 @@ int32_t ReadIdList(HalftoneInstance* in, const ResourceView& data, int32_t* next
   if (rc != RC_OK) return rc;
   *nextResource = in->resourceIds[0];
   in->engineWord = kErrorRowCount;
-  return AllocErrorRows(in, kErrorRowSlot, kErrorRowCount, BandLimit(in));
+  return AllocMode10ErrorRows(in, BandLimit(in));
 }
 
 int32_t ResampleGrids(HalftoneInstance* in, const ResourceView& nodeList, int32_t* nextResource) {

@@ -22,6 +22,11 @@ int32_t ResampleGrid32(HalftoneInstance* instance, int slot, CmLut* lut,
 // RC_BAD_RESOURCE (-1 written).
 int32_t FindSplitTableResource(int32_t* number, const CmLut& lut);
 
+// The interleaved error rows of a band limit of width dots, zeroed:
+// RC_OK, RC_BAD_ARG1 (a negative width or rows too large for a block) or an
+// allocation code.
+int32_t AllocMode10ErrorRows(HalftoneInstance* instance, int32_t width);
+
 // One allocation carved into the coverage, threshold, node-weight and
 // dot-split tables.
 int32_t AllocMode10Tables(HalftoneInstance* instance);

@@ -14,8 +14,12 @@ constexpr int kGridNodes = 32;
 // Slot 1 holds the resampled grid of the first table copy, slot 2 that of
 // the second.
 constexpr int kGridSlot[2] = {1, 2};
+// The error rows take slots 3 to 6 but are one block, interleaved: the
+// cells of the four inks at one dot lie side by side, so that one dot's
+// cells of every ink are read and written together.
 constexpr int kErrorRowSlot = 3;
 constexpr int kErrorRowCount = 4;
+constexpr int kErrorLanes = kErrorRowCount;
 constexpr int kMatrixSlot = 24;
 constexpr int kCellCountSlot = 25;
 constexpr int kCoverageSlot = 26;
@@ -23,10 +27,11 @@ constexpr int kThresholdSlot = 27;
 constexpr int kNodeWeightSlot = 28;
 constexpr int kDotSplitSlot = 29;
 
-// The error rows of inks 0, 1 and 3 (ink 2 is dithered without error).
-constexpr int kInk0ErrorSlot = 3;
-constexpr int kInk1ErrorSlot = 4;
-constexpr int kInk3ErrorSlot = 5;
+// Each ink's place among a dot's error cells; ink 2 is dithered without
+// error and its cells stay 0.
+constexpr int kInk0ErrorLane = 0;
+constexpr int kInk1ErrorLane = 1;
+constexpr int kInk3ErrorLane = 3;
 
 // Amounts out of 255 of each dot size for one ink amount.
 struct DotSplit {
@@ -65,8 +70,9 @@ inline DotSplit* DotSplits(const HalftoneInstance& in) {
 inline const uint16_t* MatrixCells(const HalftoneInstance& in) {
   return static_cast<const uint16_t*>(in.blocks[kMatrixSlot].ptr);
 }
-inline int32_t* ErrorCells(const HalftoneInstance& in, int slot) {
-  return static_cast<int32_t*>(in.blocks[slot].ptr);
+// The first cell of the interleaved error rows, margin included.
+inline int32_t* ErrorCells(const HalftoneInstance& in) {
+  return static_cast<int32_t*>(in.blocks[kErrorRowSlot].ptr);
 }
 
 }  // namespace pzn::mode10
