@@ -89,8 +89,9 @@ double Median(std::vector<double> values) {
 // same width and page and reports the median, smallest and largest of the
 // pairs' ratios of ns per dot, with the median ns per dot of each side.
 void RunPairedBands(benchmark::State& state, scenario::ResourceStore& store,
-                    const scenario::ProfileRow& row, int mode, Content content) {
-  BandJob job(store, row, mode, content);
+                    const scenario::ProfileRow& row, int mode, Content content,
+                    SimdTarget simdTarget) {
+  BandJob job(store, row, mode, content, simdTarget);
   if (job.result() != RC_OK) {
     state.SkipWithError(job.failure().c_str());
     return;
@@ -180,15 +181,15 @@ std::vector<BandCase> BandCases(const std::vector<scenario::ProfileRow>& rows) {
 
 }  // namespace
 
-void PrintBandDigests(scenario::ResourceStore& store,
-                      const std::vector<scenario::ProfileRow>& rows) {
+void PrintBandDigests(scenario::ResourceStore& store, const std::vector<scenario::ProfileRow>& rows,
+                      SimdTarget simdTarget) {
   constexpr int kDigestBands = 16;
   for (const BandCase& band : BandCases(rows)) {
     // A fresh thread per job, so that the random sequence of the block
     // engines starts the same way every time.
     std::string line;
     std::thread worker([&] {
-      BandJob job(store, band.row, band.mode, band.content);
+      BandJob job(store, band.row, band.mode, band.content, simdTarget);
       scenario::Digest digest;
       int32_t rc = job.result();
       if (rc == RC_OK) job.AddOutput(digest);
@@ -204,13 +205,14 @@ void PrintBandDigests(scenario::ResourceStore& store,
 }
 
 void RegisterBandBenchmarks(scenario::ResourceStore& store,
-                            const std::vector<scenario::ProfileRow>& rows) {
+                            const std::vector<scenario::ProfileRow>& rows, SimdTarget simdTarget) {
   for (const BandCase& band : BandCases(rows)) {
     // One run of all the pairs: the pairing, not repetition, steadies the
     // figures, and the median ratio is taken across the pairs.
     benchmark::RegisterBenchmark(band.name.c_str(),
-                                 [&store, band](benchmark::State& state) {
-                                   RunPairedBands(state, store, band.row, band.mode, band.content);
+                                 [&store, band, simdTarget](benchmark::State& state) {
+                                   RunPairedBands(state, store, band.row, band.mode, band.content,
+                                                  simdTarget);
                                  })
         ->Iterations(1)
         ->Repetitions(1)

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engines/shared/instance.h"
+#include "engines/shared/simd_testing.h"
 
 namespace pzn::bench {
 namespace {
@@ -24,7 +25,7 @@ int A4Width(int hRes) { return kA4DotsAt1440 * hRes / 1440; }
 int PlanesOf(int mode) { return mode == 7 || mode == 8 ? 7 : (mode == 10 ? 4 : 1); }
 
 BandJob::BandJob(scenario::ResourceStore& store, const scenario::ProfileRow& row, int mode,
-                 Content content)
+                 Content content, SimdTarget simdTarget)
     : mode_(mode),
       image_(SharedBandImage(content, A4Width(row.hRes), LayoutOf(mode, row))),
       attributes_(static_cast<size_t>(image_.width) * 2, 0x55),
@@ -43,6 +44,11 @@ BandJob::BandJob(scenario::ResourceStore& store, const scenario::ProfileRow& row
   if (created != RC_OK) {
     instance_ = nullptr;
     Fail(created, "HalftoneNew");
+    return;
+  }
+  const int32_t targeted = UseSimdTarget(instance_, simdTarget);
+  if (targeted != RC_OK) {
+    Fail(targeted, std::string("UseSimdTarget ") + SimdTargetName(simdTarget));
     return;
   }
   while (next != -1) {

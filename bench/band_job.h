@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "band_images.h"
+#include "engines/shared/simd_target.h"
 #include "scenario/scenario.h"
 
 namespace pzn::bench {
@@ -23,8 +24,9 @@ int PlanesOf(int mode);
 
 class BandJob {
  public:
+  // The instance runs its kernels with simdTarget, which must run here.
   BandJob(scenario::ResourceStore& store, const scenario::ProfileRow& row, int mode,
-          Content content);
+          Content content, SimdTarget simdTarget);
   ~BandJob();
   BandJob(const BandJob&) = delete;
   BandJob& operator=(const BandJob&) = delete;

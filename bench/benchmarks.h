@@ -3,20 +3,21 @@
 
 #include <vector>
 
+#include "engines/shared/simd_target.h"
 #include "scenario/scenario.h"
 
 namespace pzn::bench {
 
 // "band/mode<m>/<h>x<v>/<input>" for every mode and resolution pair of the
 // profile, each run in alternating slices with the baseline at the same
-// width and page.
+// width and page. The engines run their kernels with simdTarget.
 void RegisterBandBenchmarks(scenario::ResourceStore& store,
-                            const std::vector<scenario::ProfileRow>& rows);
+                            const std::vector<scenario::ProfileRow>& rows, SimdTarget simdTarget);
 
 // Prints a digest of the output of the first bands of every band benchmark
 // page, so that a change to an engine can be shown to keep every bit.
-void PrintBandDigests(scenario::ResourceStore& store,
-                      const std::vector<scenario::ProfileRow>& rows);
+void PrintBandDigests(scenario::ResourceStore& store, const std::vector<scenario::ProfileRow>& rows,
+                      SimdTarget simdTarget);
 
 // "cm/<engine>/<h>x<v>", "resources/mode<m>/<h>x<v>" and "resample_lut/...".
 void RegisterSetupBenchmarks(scenario::ResourceStore& store,

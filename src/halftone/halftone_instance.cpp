@@ -4,6 +4,7 @@
 #include "api/memory.h"
 #include "api/wrapping.h"
 #include "engines/shared/shared_records.h"
+#include "engines/shared/simd_target.h"
 #include "halftone/engine.h"
 #include "halftone/halftone_api.h"
 
@@ -101,6 +102,7 @@ int32_t HalftoneNewImpl(const HalftoneParams* params, const HalftoneLuts* luts, 
   record->params.rowWidth = WrapAdd(record->params.rowWidth, 1);
   // The record is zero-filled, so its 36 block slots start clear.
   record->replicate = 1;
+  record->simdTarget = BestSimdTarget();
 
   if (record->params.pixelRepeat == -1 && record->params.extensionTag != kExtensionTag) {
     return Discard(record, instance, RC_UNSUPPORTED);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "T_pzn73q.h"
+#include "engines/shared/simd_target.h"
 
 namespace pzn {
 
@@ -71,6 +72,9 @@ struct HalftoneInstance {
   // Set by a failed resource step: the tables may be incomplete, so every
   // later step and band is refused and only deletion remains.
   int32_t sequenceFailed;
+  // The SIMD code the engine picks its kernels from when the sequence
+  // completes: BestSimdTarget() from HalftoneNew, or a test's choice.
+  pzn::SimdTarget simdTarget;
 };
 
 namespace pzn {
