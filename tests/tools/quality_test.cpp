@@ -25,19 +25,17 @@ class QualityCommand : public ToolTest {
 };
 
 // The targets, on the test chart at the demo profile's default row of
-// each engine. Every case checks the gray wedge step by step, the in-gamut
-// patches, the total ink everywhere; the smooth-field step rule is checked
-// where the engine meets it (the seven-ink prints, not yet the four-ink one).
+// each engine: the gray wedge step by step, the in-gamut patches, the
+// total ink everywhere and the smooth field's step rule.
 TEST_F(QualityCommand, ChartMeetsTheTargets) {
   struct Case {
     const char* name;
     std::vector<std::string> options;
-    bool smoothField;
   };
   const std::vector<Case> cases = {
-      {"photo", {}, true},
-      {"four-ink", {"--engine", "cmyk"}, false},
-      {"one-bit", {"--bits", "1"}, true},
+      {"photo", {}},
+      {"four-ink", {"--engine", "cmyk"}},
+      {"one-bit", {"--bits", "1"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -64,10 +62,8 @@ TEST_F(QualityCommand, ChartMeetsTheTargets) {
     for (const auto& patch : report["chart"]["patches"]) {
       EXPECT_LE(patch["total_ink_percent"].get<double>(), 300.0) << patch["name"];
     }
-    if (c.smoothField) {
-      EXPECT_GT(report["chart"]["smooth_field"]["pairs"].get<int64_t>(), 10000);
-      EXPECT_EQ(report["chart"]["smooth_field"]["steps_over_twice_the_field"], 0);
-    }
+    EXPECT_GT(report["chart"]["smooth_field"]["pairs"].get<int64_t>(), 10000);
+    EXPECT_EQ(report["chart"]["smooth_field"]["steps_over_twice_the_field"], 0);
     for (const auto& [picture, file] : report["pictures"].items()) {
       const image::Image png = image::ReadImage((Path(c.name) / file.get<std::string>()).string());
       EXPECT_GT(png.width, 100) << picture;

@@ -97,15 +97,24 @@ ColourGrid MakeGrid(const json& d, const json& table) {
   throw std::invalid_argument("unknown grid \"" + kind + "\"");
 }
 
-// Ranks of a blue-noise matrix, scaled to what the engine reads: ranks for
-// the four-ink engine, a 0 ... 255 dither in the low byte otherwise.
-std::vector<uint16_t> MatrixCells(int size, bool ranks, uint32_t seed) {
+// Ranks of a blue-noise matrix, scaled to what the engine reads: a 0 ...
+// 255 dither in the low byte for most engines; ranks for the four-ink
+// engine, which prints its third ink once per pair of rows, the union of
+// both rows' dots, so its matrix is made for row pairs (the pair's height
+// on paper from the resolutions of the matrix's list entry).
+std::vector<uint16_t> MatrixCells(int size, bool pairedRows, int entry, uint32_t seed) {
+  if (pairedRows) {
+    // A pair's height on paper in dot widths: one where the rows are twice
+    // as dense as the columns (entry 4), two at equal resolutions (entry
+    // 1), four or more where the columns are the denser (entries 2 and 3).
+    const double pairSpacing = entry == 4 ? 1.0 : (entry == 1 ? 2.0 : 4.0);
+    const std::vector<uint32_t> rank = PairedRowRanks(size, size, seed, pairSpacing);
+    return std::vector<uint16_t>(rank.begin(), rank.end());
+  }
   const std::vector<uint32_t> rank = VoidAndClusterRanks(size, size, seed);
   const uint32_t cells = static_cast<uint32_t>(rank.size());
   std::vector<uint16_t> out(rank.size());
-  for (size_t i = 0; i < rank.size(); ++i) {
-    out[i] = static_cast<uint16_t>(ranks ? rank[i] : rank[i] * 256 / cells);
-  }
+  for (size_t i = 0; i < rank.size(); ++i) out[i] = static_cast<uint16_t>(rank[i] * 256 / cells);
   return out;
 }
 
@@ -229,7 +238,7 @@ BuiltProfile BuildProfile(const json& d) {
       ids.push_back(static_cast<int16_t>(base + kMatrixBase + matrix));
       if (matrix != entry) continue;
       add(base + kMatrixBase + entry,
-          PatternMatrix(sizes[k], sizes[k], MatrixCells(sizes[k], name == "cmyk", seed++)),
+          PatternMatrix(sizes[k], sizes[k], MatrixCells(sizes[k], name == "cmyk", entry, seed++)),
           "pattern matrix");
     }
     add(base + kIdList, ResourceIdList(ids), "resource-number list");

@@ -140,36 +140,6 @@ GrayCurves FourInputEdgeCurves(const ColourGrid& grid) {
   return c;
 }
 
-double PairedRowCoverage(int level) {
-  const auto sizes = DotSizesForLevel(level, DotSizes::kSmallAndLarge);
-  const double share[4] = {1.0 - (sizes[0] + sizes[1] + sizes[2]) / 255.0, sizes[0] / 255.0,
-                           sizes[1] / 255.0, sizes[2] / 255.0};
-  double covered = 0;
-  for (int first = 0; first < 4; ++first) {
-    for (int second = 0; second < 4; ++second)
-      covered += share[first] * share[second] * ((first | second) / 3.0);
-  }
-  return covered;
-}
-
-namespace {
-
-// The level whose paired-row coverage is the wanted coverage; levels past
-// a fall of the curve are never chosen, so the result rises with coverage.
-double PairedRowLevel(double coverage) {
-  double reached = 0;
-  for (int level = 1; level <= 255; ++level) {
-    const double below = reached;
-    reached = std::max(reached, PairedRowCoverage(level));
-    if (reached >= coverage) {
-      return reached > below ? level - 1 + (coverage - below) / (reached - below) : level;
-    }
-  }
-  return 255;
-}
-
-}  // namespace
-
 ColourGrid RgbToCmykGrid(int nodes, const SeparationModel& model) {
   ColourGrid g;
   g.inputs = 3;
@@ -184,8 +154,7 @@ ColourGrid RgbToCmykGrid(int nodes, const SeparationModel& model) {
       for (int b = 0; b < nodes; ++b) {
         const Separation& s = colours[(static_cast<size_t>(r) * nodes + gr) * nodes + b];
         for (int ch = 0; ch < 4; ++ch) {
-          g.data.push_back(
-              ToByte(ch == 2 ? PairedRowLevel(s.coverage[ch]) : 255.0 * s.coverage[ch]));
+          g.data.push_back(ToByte(255.0 * s.coverage[ch]));
         }
       }
   const size_t n = static_cast<size_t>(nodes);

@@ -39,16 +39,10 @@ GrayCurves FourInputEdgeCurves(const ColourGrid& grid);
 // axis (blue fastest); colours out of reach are smoothed across nodes.
 std::vector<Separation> SeparateGrid(const SeparationModel& model,
                                      const std::vector<uint8_t>& levels);
-// The four-ink engine prints its third ink once for each pair of rows: a
-// dot either row asks for prints on both, as the bitwise OR of the two
-// dot codes (small and medium would make a large dot, so that engine's
-// split uses small and large dots only, which keeps the result rising with
-// the level). This is the coverage that results from a level when the
-// rows' dots fall independently.
-double PairedRowCoverage(int level);
-
-// Three-input table over RGB into C, M, Y, K (four channels); the yellow
-// channel holds the level whose paired-row coverage is the one wanted.
+// Three-input table over RGB into C, M, Y, K (four channels). The engine
+// prints yellow once per pair of rows, the union of both rows' dots; its
+// matrix gives the two cells of a pair consecutive ranks, so the union
+// covers what the level asks of one row.
 ColourGrid RgbToCmykGrid(int nodes, const SeparationModel& model);
 // The black coverage whose modelled lightness (CIELAB L*) is that of the
 // sRGB gray level (0 ... 255); full coverage where the ink is lighter.
