@@ -46,6 +46,15 @@ void ReplicatePixels(uint8_t* destination, const uint8_t* source, uint32_t pixel
   }
 }
 
+ReplicatePixelsFn* ReplicatePixelsFor(SimdTarget target) {
+#if PZN_SIMD
+  return SimdReplicatePixels(target);
+#else
+  static_cast<void>(target);
+  return &ReplicatePixels;
+#endif
+}
+
 const uint8_t* ExpandInputRow(const uint8_t* source, uint8_t* buffer,
                               const HalftoneInstance* instance, int32_t bytesPerPixel,
                               int32_t dotCount) {
@@ -53,7 +62,10 @@ const uint8_t* ExpandInputRow(const uint8_t* source, uint8_t* buffer,
   const int32_t pixelBytes =
       bytesPerPixel != 0 ? bytesPerPixel : BytesPerPixel(instance->params.inputFormat);
   const uint32_t wholePixels = InputPixelCount(instance, dotCount);
-  ReplicatePixels(buffer, source, wholePixels, pixelBytes, instance->replicate);
+  // Chosen per row rather than once per instance: a switch on one byte,
+  // against a row of copies.
+  ReplicatePixelsFn* const replicate = ReplicatePixelsFor(instance->simdTarget);
+  replicate(buffer, source, wholePixels, pixelBytes, instance->replicate);
   // A band that ends inside an input pixel reads that pixel for its last
   // dots, as it does without replication: the expanded row is completed with
   // copies of it, as many as those dots need, rather than left with whatever
@@ -66,8 +78,8 @@ const uint8_t* ExpandInputRow(const uint8_t* source, uint8_t* buffer,
   const uint32_t expandedWhole = wholePixels * static_cast<uint32_t>(instance->replicate);
   if (expandedNeeded > expandedWhole) {
     const size_t offset = static_cast<size_t>(pixelBytes);
-    ReplicatePixels(buffer + expandedWhole * offset, source + wholePixels * offset, 1, pixelBytes,
-                    static_cast<int32_t>(expandedNeeded - expandedWhole));
+    replicate(buffer + expandedWhole * offset, source + wholePixels * offset, 1, pixelBytes,
+              static_cast<int32_t>(expandedNeeded - expandedWhole));
   }
   return buffer;
 }

@@ -10,11 +10,15 @@
 //   #include "hwy/foreach_target.h"  // before highway.h
 //   #include "hwy/highway.h"
 //
+//   #include "engines/shared/simd_dispatch.h"
+//
+//   #if PZN_SIMD_PASS
 //   HWY_BEFORE_NAMESPACE();
 //   namespace pzn::<engine>::HWY_NAMESPACE {
 //   void Kernel(...) { ... }           // one copy per target
 //   }
 //   HWY_AFTER_NAMESPACE();
+//   #endif
 //
 //   #if HWY_ONCE
 //   namespace pzn::<engine> {
@@ -28,8 +32,10 @@
 // and uses PlainKernel otherwise, once, when the resource sequence
 // completes. Highway's own dispatch is not used: it needs Highway's shared
 // library, and the library depends on nothing beyond the standard library.
-// Highway also compiles its baseline target (N_EMU128); no target of ours
-// maps to it, kPlain being the plain code.
+// Highway also passes over the file for its baseline target (N_SCALAR or
+// N_EMU128); no SimdTarget maps to it, kPlain being the plain code, so
+// PZN_SIMD_PASS leaves that pass empty. engines/shared/input_expansion_simd.cpp
+// is a worked example.
 #pragma once
 
 #include <type_traits>
@@ -65,6 +71,11 @@ Fn ChooseSimdVariant(SimdTarget target, Fn plain, std::type_identity_t<Fn> sse4,
 }
 
 }  // namespace pzn
+
+#if PZN_SIMD
+// True in the passes over a SIMD file for the targets a SimdTarget names.
+#define PZN_SIMD_PASS ((HWY_TARGET & (HWY_SSE4 | HWY_AVX2 | HWY_AVX3)) != 0)
+#endif
 
 #if PZN_SIMD && (HWY_TARGETS & HWY_SSE4)
 #define PZN_SIMD_VARIANT_SSE4(fn) &N_SSE4::fn

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engines/shared/simd_variants.h"
+
 namespace pzn {
 namespace {
 
@@ -103,6 +105,64 @@ TEST(ExpandInputRow, BytesPerPixelComesFromTheArgumentOrTheInputFormat) {
   std::fill(buffer.begin(), buffer.end(), 0);
   ExpandInputRow(source, buffer.data(), &explicitSize, 4, 2);
   EXPECT_EQ(buffer, (std::vector<uint8_t>{1, 2, 3, 4, 1, 2, 3, 4, 0, 0, 0, 0}));
+}
+
+// Every variant against the copies worked out byte by byte, with guard
+// bytes after the row: the SIMD stores run on past a pixel's copies, and
+// must never run past the row.
+TEST(ReplicatePixelsFor, EveryTargetWritesEachPixelRepeatTimesAndNothingBeyond) {
+  constexpr size_t kGuardBytes = 80;
+  std::vector<uint8_t> source(100 * 8);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 37 + 11);
+  for (SimdTarget target : kSimdTargets) {
+    if (!SimdTargetRuns(target)) continue;
+    ReplicatePixelsFn* const replicate = ReplicatePixelsFor(target);
+    for (int32_t pixelBytes : {1, 2, 3, 4, 6, 8}) {
+      for (int32_t repeat : {1, 2, 3, 5, 7, 8, 9, 16, 17, 33, 70}) {
+        for (uint32_t pixels : {0u, 1u, 2u, 5u, 37u, 100u}) {
+          const size_t rowBytes = static_cast<size_t>(pixels) * repeat * pixelBytes;
+          std::vector<uint8_t> row(rowBytes + kGuardBytes, 0xEE);
+          replicate(row.data(), source.data(), pixels, pixelBytes, repeat);
+          std::vector<uint8_t> expected(rowBytes + kGuardBytes, 0xEE);
+          for (size_t i = 0; i < rowBytes; ++i) {
+            const size_t pixel = i / (static_cast<size_t>(repeat) * pixelBytes);
+            expected[i] = source[pixel * pixelBytes + i % pixelBytes];
+          }
+          EXPECT_EQ(row, expected) << SimdTargetName(target) << ": " << pixels << " pixels of "
+                                   << pixelBytes << " bytes, " << repeat << " times";
+        }
+      }
+    }
+  }
+}
+
+// Rows expanded with each target equal the plain code's: whole pixels and a
+// band ending inside a pixel, for pixel sizes with and without SIMD code.
+TEST(ExpandInputRow, EveryTargetExpandsAsThePlainCodeDoes) {
+  struct Case {
+    int32_t inputFormat;
+    int32_t pixelRepeat;
+    int32_t replicate;
+    int32_t bytesPerPixel;  // 0: from the input format
+    int32_t dots;
+  };
+  const Case cases[] = {{0, 1, 3, 0, 301}, {0, 0, 7, 0, 333}, {3, 1, 2, 4, 250}, {3, 0, 5, 4, 199},
+                        {3, 1, 2, 1, 250}, {1, 0, 3, 0, 101}, {8, 1, 2, 0, 77},  {6, 0, 4, 0, 90}};
+  std::vector<uint8_t> source(400 * 8);
+  for (size_t i = 0; i < source.size(); ++i) source[i] = static_cast<uint8_t>(i * 29 + 3);
+  const simdtest::SimdJob expand = [&](SimdTarget target) {
+    simdtest::JobOutput output;
+    for (const Case& c : cases) {
+      HalftoneInstance instance = InstanceWith(c.inputFormat, c.pixelRepeat, c.replicate);
+      instance.simdTarget = target;
+      std::vector<uint8_t> buffer(static_cast<size_t>(c.dots) * 8 * c.replicate + 64, 0xEE);
+      ExpandInputRow(source.data(), buffer.data(), &instance, c.bytesPerPixel, c.dots);
+      output.bytes.insert(output.bytes.end(), buffer.begin(), buffer.end());
+    }
+    return output;
+  };
+  const simdtest::JobOutput plain = simdtest::ExpectEveryTargetMatchesPlain(expand, "expansion");
+  EXPECT_FALSE(plain.bytes.empty());
 }
 
 }  // namespace
