@@ -9,12 +9,14 @@ namespace pzn {
 namespace {
 
 constexpr HalftoneEngine kEngines[] = {
-    {kModeThreeSizeSelected, ThreeSizeResourceStep, ThreeSizeCompleteSequence, ThreeSizeBand},
-    {kModeThreeSize, ThreeSizeResourceStep, ThreeSizeCompleteSequence, ThreeSizeBand},
-    {kModeTwoBitBlocks, Mode7ResourceStep, BlockedCompleteSequence, BlockedBand},
-    {kModeOneBitBlocks, Mode8ResourceStep, BlockedCompleteSequence, BlockedBand},
-    {kModeFourInk, Mode10ResourceStep, nullptr, Mode10Band},
-    {kModeOneBit, Mode11ResourceStep, Mode11CompleteSequence, Mode11Band},
+    {kModeThreeSizeSelected, kThreeSizeBandLimits, ThreeSizeResourceStep, ThreeSizeCompleteSequence,
+     ThreeSizeBand},
+    {kModeThreeSize, kThreeSizeBandLimits, ThreeSizeResourceStep, ThreeSizeCompleteSequence,
+     ThreeSizeBand},
+    {kModeTwoBitBlocks, kTwoBitBandLimits, Mode7ResourceStep, BlockedCompleteSequence, BlockedBand},
+    {kModeOneBitBlocks, kOneBitBandLimits, Mode8ResourceStep, BlockedCompleteSequence, BlockedBand},
+    {kModeFourInk, kFourInkBandLimits, Mode10ResourceStep, nullptr, Mode10Band},
+    {kModeOneBit, kOneInkBandLimits, Mode11ResourceStep, Mode11CompleteSequence, Mode11Band},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The engines behind the halftone modes, one row per mode: the resource
-// step, sequence completion and band entry of the engine that serves it. HalftoneNew looks the
+// The engines behind the halftone modes, one row per mode: the limits of its
+// bands, and the resource step, sequence completion and band entry of the
+// engine that serves it. HalftoneNew looks the
 // row up once and keeps it in the instance; HalftoneSetResource and
 // Halftone call through it.
 #pragma once
@@ -13,6 +14,7 @@ namespace pzn {
 
 struct HalftoneEngine {
   int32_t mode;
+  BandLimits bandLimits;
   int32_t (*resourceStep)(HalftoneInstance* instance, const ResourceView& resource,
                           int32_t* nextResource);
   // Run once when the last step has succeeded (choosing the band kernel);

@@ -111,6 +111,7 @@ int32_t HalftoneNewImpl(const HalftoneParams* params, const HalftoneLuts* luts, 
     return Discard(record, instance, RC_UNSUPPORTED);
   }
   record->engine = EngineOfMode(record->mode);
+  record->bandLimits = record->engine->bandLimits;
   if (DeriveFinalResourceId(record->luts[0], method, &record->finalResourceId) != RC_OK) {
     return Discard(record, instance, RC_BAD_RESOURCE);
   }

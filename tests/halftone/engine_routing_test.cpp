@@ -18,6 +18,9 @@ struct FirstStepCase {
   int rowSlots;  // error rows the engine's first step allocates from slot 3
   int32_t engineWord;
   bool fillRows;  // the block engines' filler rows
+  // Dots of the engine's first output unit: a byte of four two-bit or eight
+  // one-bit dots, or the block kernels' word of 16 or 32.
+  int32_t lastBitOffset;
 };
 
 HalftoneParams WithMethod(HalftoneParams params, int32_t method, int32_t outputBits) {
@@ -30,15 +33,16 @@ HalftoneParams WithMethod(HalftoneParams params, int32_t method, int32_t outputB
 TEST_F(EngineRoutingTest, TheFirstResourceReachesTheEngineOfTheMode) {
   const HalftoneParams base = ThreeSizeParams(0, 0);
   const FirstStepCase cases[] = {
-      {WithMethod(base, 0, 2), 6, 3, 0, false},  {ThreeSizeParams(-1, 1), 3, 3, 0, false},
-      {WithMethod(base, 0, 1), 11, 1, 0, false}, {WithMethod(base, 5, 2), 10, 4, 4, false},
-      {WithMethod(base, 4, 2), 7, 21, 0, true},  {WithMethod(base, 6, 1), 8, 21, 0, true},
+      {WithMethod(base, 0, 2), 6, 3, 0, false, 3},  {ThreeSizeParams(-1, 1), 3, 3, 0, false, 3},
+      {WithMethod(base, 0, 1), 11, 1, 0, false, 7}, {WithMethod(base, 5, 2), 10, 4, 4, false, 3},
+      {WithMethod(base, 4, 2), 7, 21, 0, true, 15}, {WithMethod(base, 6, 1), 8, 21, 0, true, 31},
   };
   const Bytes list = ResolutionList();
   for (const FirstStepCase& c : cases) {
     primary = ThreeSizeLut();
     ASSERT_EQ(Create(c.params), RC_OK);
     ASSERT_EQ(instance->mode, c.mode);
+    EXPECT_EQ(instance->bandLimits.lastBitOffset, c.lastBitOffset) << c.mode;
     int32_t next = 0;
     ASSERT_EQ(HalftoneSetResource(instance, list.data(), &next), RC_OK) << c.mode;
     EXPECT_EQ(next, kFirstDataResource);

@@ -23,8 +23,7 @@ bool SharesInputRow(const HalftoneInstance* instance) { return instance->params.
 
 // Input pixels that cover two or four dots leave no odd dot to run.
 bool RunsOddDot(const HalftoneInstance* instance) {
-  const int32_t repeat = KernelPixelRepeat(instance);
-  return repeat != 1 && repeat != 3;
+  return !kPixelRepeatsWithoutOddDot.Has(KernelPixelRepeat(instance));
 }
 
 // Bytes of one plane that a kernel may touch for a band: whole 32-bit words.
@@ -53,9 +52,7 @@ const uint8_t* ExpandAttributes(HalftoneInstance* instance, const uint8_t* row, 
 }  // namespace
 
 int32_t CheckBand(const HalftoneInstance* instance, const BandArgs& band) {
-  const BandLimits& limits =
-      instance->mode == kModeTwoBitBlocks ? kTwoBitBandLimits : kOneBitBandLimits;
-  if (!BitOffsetFits(band.bitOffset, limits)) return RC_OUT_OF_RANGE;
+  if (!BitOffsetFits(band.bitOffset, instance->bandLimits)) return RC_OUT_OF_RANGE;
   if (!BandSpanFits(band.start, band.count, Width(instance))) return RC_OUT_OF_RANGE;
   const int64_t end = static_cast<int64_t>(band.start) + band.count;
   if (band.rowCount != 1 && band.rowCount != 2) return RC_UNSUPPORTED;

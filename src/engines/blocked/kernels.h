@@ -6,15 +6,11 @@
 #include <cstdint>
 
 #include "engines/blocked/block/upkeep.h"
+#include "engines/blocked/blocked.h"
 #include "engines/blocked/setup/tables.h"
 #include "engines/shared/band_range.h"
 
 namespace pzn {
-
-// The kernels build their planes in 32-bit words, and the band's first dot
-// must fall in the first word: 16 dots of two bits, or 32 of one bit.
-inline constexpr BandLimits kTwoBitBandLimits{15};
-inline constexpr BandLimits kOneBitBandLimits{31};
 
 struct KernelArgs {
   const uint8_t* inputRows[4];  // pixels row 1, pixels row 2, attributes row 1, row 2

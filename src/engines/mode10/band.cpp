@@ -15,11 +15,8 @@ namespace {
 
 using namespace mode10;
 
-// Four dots of two bits in each output byte.
-constexpr BandLimits kBandLimits{3};
-
 bool InRange(const HalftoneInstance& in, const BandArgs& band) {
-  return BitOffsetFits(band.bitOffset, kBandLimits) &&
+  return BitOffsetFits(band.bitOffset, in.bandLimits) &&
          BandSpanFits(band.start, band.count, BandLimit(&in));
 }
 

@@ -4,9 +4,13 @@
 #include <cstdint>
 
 #include "api/resource_view.h"
+#include "engines/shared/band_range.h"
 #include "engines/shared/instance.h"
 
 namespace pzn {
+
+// Eight dots of one bit in each output byte.
+inline constexpr BandLimits kOneInkBandLimits{7};
 
 int32_t Mode11ResourceStep(HalftoneInstance* instance, const ResourceView& resource,
                            int32_t* nextResource);

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "T_pzn73q.h"
+#include "engines/shared/band_range.h"
 #include "engines/shared/simd_target.h"
 
 namespace pzn {
@@ -60,6 +61,8 @@ struct HalftoneInstance {
   int32_t mode;
   // The engine of the mode, set by HalftoneNew; the routing calls through it.
   const pzn::HalftoneEngine* engine;
+  // The limits of the engine's bands, copied from its row by HalftoneNew.
+  pzn::BandLimits bandLimits;
   // The band kernel the engine chose once, when the sequence completed, for
   // the instance's resolution; stored untyped, read back by the engine in
   // its own kernel type. Null until then, and for engines that choose none.

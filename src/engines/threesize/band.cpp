@@ -18,9 +18,6 @@ namespace {
 
 using namespace threesize;
 
-// Four dots of two bits in each output byte.
-constexpr BandLimits kBandLimits{3};
-
 RowJob PrepareRowJob(const HalftoneInstance* instance, const BandArgs& band) {
   RowJob job{};
   job.thresholds = Thresholds(instance);
@@ -58,7 +55,7 @@ void ThreeSizeCompleteSequence(HalftoneInstance* instance) {
 }
 
 int32_t ThreeSizeBand(HalftoneInstance* instance, const BandArgs& band) {
-  if (!BitOffsetFits(band.bitOffset, kBandLimits)) return RC_OUT_OF_RANGE;
+  if (!BitOffsetFits(band.bitOffset, instance->bandLimits)) return RC_OUT_OF_RANGE;
   KeepErrorContinuity(instance, band.rowNumber, band.start, band.count);
   // A band without rows has done all it has to: the bookkeeping above.
   if (band.rowCount <= 0) return RC_OK;

@@ -4,9 +4,13 @@
 #include <cstdint>
 
 #include "api/resource_view.h"
+#include "engines/shared/band_range.h"
 #include "engines/shared/instance.h"
 
 namespace pzn {
+
+// Four dots of two bits in each output byte.
+inline constexpr BandLimits kThreeSizeBandLimits{3};
 
 int32_t ThreeSizeResourceStep(HalftoneInstance* instance, const ResourceView& resource,
                               int32_t* nextResource);

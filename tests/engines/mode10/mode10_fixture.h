@@ -13,6 +13,7 @@
 #include "engines/mode10/mode10.h"
 #include "engines/mode10/setup/tables.h"
 #include "engines/shared/instance.h"
+#include "halftone/engine.h"
 #include "support/resource_bytes.h"
 
 namespace pzn::mode10::testing {
@@ -96,6 +97,7 @@ class Mode10Instance {
     in_.params.outputBits = 2;
     in_.params.rowWidth = rowWidth + 1;
     in_.mode = kModeFourInk;
+    in_.bandLimits = EngineOfMode(kModeFourInk)->bandLimits;
     in_.replicate = 1;
     in_.lutCount = 1;
     for (int copy = 0; copy < 2; ++copy) {

@@ -10,6 +10,7 @@
 #include "engines/onebit/onebit.h"
 #include "engines/onebit/setup/tables.h"
 #include "engines/shared/instance.h"
+#include "halftone/engine.h"
 
 namespace pzn::testing {
 
@@ -22,6 +23,7 @@ class HandInstance {
         matrix(static_cast<size_t>(matrixWidth) * matrixHeight, 0) {
     std::memset(&instance, 0, sizeof instance);
     instance.mode = kModeOneBit;
+    instance.bandLimits = EngineOfMode(kModeOneBit)->bandLimits;
     instance.params.paramKind = 1;
     instance.params.hRes = hRes;
     instance.params.vRes = vRes;

@@ -47,5 +47,22 @@ TEST(BandRange, BitOffsetWithinTheFirstUnit) {
   EXPECT_FALSE(BitOffsetFits(-1, kFourDotsAByte));
 }
 
+TEST(BandRange, PixelRepeatSetHoldsOnlyItsMembers) {
+  constexpr PixelRepeatSet kSet{-1, 0, 3, 30};
+  const struct {
+    int32_t repeat;
+    bool member;
+  } cases[] = {
+      {-1, true},    {0, true},
+      {3, true},     {30, true},
+      {1, false},    {2, false},
+      {29, false},   {-2, false},
+      {31, false},   {std::numeric_limits<int32_t>::min(), false},
+      {kMax, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(kSet.Has(c.repeat), c.member) << c.repeat;
+  EXPECT_FALSE(PixelRepeatSet{}.Has(0));
+}
+
 }  // namespace
 }  // namespace pzn

@@ -11,6 +11,7 @@
 #include "engines/threesize/setup/dot_shares.h"
 #include "engines/threesize/setup/tables.h"
 #include "engines/threesize/threesize.h"
+#include "halftone/engine.h"
 
 namespace pzn::threesize::testing {
 
@@ -23,6 +24,7 @@ class HandBuiltInstance {
     instance_.params.outputBits = 2;
     instance_.replicate = 1;
     instance_.mode = kModeThreeSize;
+    instance_.bandLimits = EngineOfMode(kModeThreeSize)->bandLimits;
     instance_.spreadLimits[0] = 15;
     instance_.spreadLimits[1] = 3;
     instance_.spreadLimits[2] = 1;

@@ -1,9 +1,9 @@
 #include "engines/blocked/block/fetch.h"
 
+#include "engines/blocked/blocked.h"
+
 namespace pzn::blocked {
 
-bool IsFetchablePixelRepeat(int32_t pixelRepeat) {
-  return pixelRepeat == 0 || pixelRepeat == 1 || pixelRepeat == 3 || pixelRepeat == -1;
-}
+bool IsFetchablePixelRepeat(int32_t pixelRepeat) { return kBlockPixelRepeats.Has(pixelRepeat); }
 
 }  // namespace pzn::blocked

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "engines/blocked/blocked.h"
 #include "engines/blocked/setup/tables.h"
 #include "engines/shared/shared_records.h"
 
@@ -60,18 +61,12 @@ int32_t AllocFillerRows(HalftoneInstance* instance) {
 }
 
 int32_t SetUpReplication(HalftoneInstance* instance) {
-  switch (instance->params.pixelRepeat) {
-    case 0:
-    case 1:
-    case 3:
-    case -1:
-      instance->replicate = 1;
-      return RC_OK;
-    case 7:
-      break;
-    default:
-      return RC_UNSUPPORTED;
+  const int32_t repeat = instance->params.pixelRepeat;
+  if (kBlockPixelRepeats.Has(repeat)) {
+    instance->replicate = 1;
+    return RC_OK;
   }
+  if (repeat != kDoubledPixelRepeat) return RC_UNSUPPORTED;
   instance->replicate = 2;
   instance->params.pixelRepeat = 3;
   // The kernels read four bytes per pixel whatever the input format says.

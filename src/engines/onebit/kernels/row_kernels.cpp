@@ -10,15 +10,13 @@ namespace pzn {
 
 namespace {
 
-// Eight dots of one bit in each output byte.
-constexpr BandLimits kBandLimits{7};
-
 // Refusals come before anything is written.
 int32_t CheckRow(const HalftoneInstance* instance, const uint8_t* inputRow,
                  const uint8_t* outputRow, int32_t bitOffset, int32_t count, int32_t start,
                  int32_t reservedArg) {
   if (reservedArg != 0) return RC_RESERVED_ARG;
-  if (!BitOffsetFits(bitOffset, kBandLimits) || !BandSpanFits(start, count, BandLimit(instance))) {
+  if (!BitOffsetFits(bitOffset, instance->bandLimits) ||
+      !BandSpanFits(start, count, BandLimit(instance))) {
     return RC_OUT_OF_RANGE;
   }
   if (inputRow == nullptr) return RC_BAD_ARG2;
