@@ -41,7 +41,7 @@ class QuantizeRun1 : public ::testing::Test {
   }
 
   std::array<int16_t, 256> thresholds{};
-  std::array<int32_t, kBlocks> pools{{5, 900, 31, 4000, 17, 2, 640, 77}};
+  std::array<int16_t, kBlocks> pools{{5, 900, 31, 4000, 17, 2, 640, 77}};
 };
 
 // Every form (block sums 15683, 2895, 3753, 714, 38, 1308), a flat white

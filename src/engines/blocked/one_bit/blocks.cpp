@@ -10,11 +10,13 @@ namespace pzn::blocked {
 namespace {
 
 // The random values of a run: each block's lookup dither and each ink's
-// pool, by ink.
+// pool, by ink. Every value is a generator value (15 bits) or less; held in
+// 16 bits, their stores cannot touch the generator's state, which so stays
+// in a register while a run is drawn.
 struct RunDraws {
-  int32_t threshold[kMaxRunBlocks];
-  int32_t averageBits[kMaxRunBlocks];
-  int32_t pool[kOneBitPlanes][kMaxRunBlocks];
+  int16_t threshold[kMaxRunBlocks];
+  int16_t averageBits[kMaxRunBlocks];
+  int16_t pool[kOneBitPlanes][kMaxRunBlocks];
 };
 
 // The random state carried from block to block.
@@ -32,8 +34,9 @@ int32_t AdvancePool(int32_t pool, ThreadRandom& random) {
 
 // Draws for the blocks of a run in the generator's order. Done apart from
 // the lookup so that neither disturbs the other's branch prediction.
-void DrawRun(int32_t runStart, int32_t blocks, ThreadRandom& random, DrawState& state,
+void DrawRun(int32_t runStart, int32_t blocks, ThreadRandom& random, DrawState& carried,
              RunDraws& draws) {
+  DrawState state = carried;
   for (int32_t b = 0; b < blocks; ++b) {
     if (((runStart + 2 * b) & 2) != 0) {
       const int32_t r = random.Draw();
@@ -43,13 +46,14 @@ void DrawRun(int32_t runStart, int32_t blocks, ThreadRandom& random, DrawState& 
       state.averageBits >>= 2;
       state.threshold = 126 - state.threshold;
     }
-    draws.threshold[b] = state.threshold;
-    draws.averageBits[b] = state.averageBits;
+    draws.threshold[b] = static_cast<int16_t>(state.threshold);
+    draws.averageBits[b] = static_cast<int16_t>(state.averageBits);
     for (int k = 0; k < kOneBitPlanes; ++k) {
       state.pool = AdvancePool(state.pool, random);
-      draws.pool[k][b] = state.pool;
+      draws.pool[k][b] = static_cast<int16_t>(state.pool);
     }
   }
+  carried = state;
 }
 
 // Flat white blocks of these inks skip the penalty; ink byte 5 then passes

@@ -22,7 +22,7 @@ enum class InklessShares { kEighths, kQuarters };
 // One ink's view of a run of looked-up blocks.
 struct OneBitInkRun {
   const BlockLevels* levels;  // levels of each block
-  const int32_t* pools;       // the random pool after this ink's advance, by block
+  const int16_t* pools;       // the random pool after this ink's advance, by block
   int32_t blocks;
   int32_t firstColumn;  // left column of the first block
   int inkByte;
