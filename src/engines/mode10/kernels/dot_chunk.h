@@ -1,6 +1,7 @@
 // A stretch of a row's dots as the row kernel's passes hand it on: what the
-// pixel pass finds at each dot, and the dot code each pass decides per
-// plane. A row is done a chunk at a time so that this fits on the stack.
+// pixel pass finds at each dot, and the dot codes of the four planes as the
+// passes decide them. A row is done a chunk at a time so that this fits on
+// the stack.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +21,8 @@ struct DotChunk {
   uint8_t oddCell[kChunkDots];
   int8_t modulation[kChunkDots];
   PackedAmounts amounts[kChunkDots];
-  uint8_t codes[kPlanes][kChunkDots];
+  // As PlaneCodes makes them: plane k's code in byte k.
+  uint32_t planeCodes[kChunkDots];
 };
 
 }  // namespace pzn::mode10

@@ -12,13 +12,13 @@ void BuildInkLevels(const HalftoneInstance& in, InkLevel levels[kLevels]) {
   for (int level = 0; level < kLevels; ++level) {
     const uint32_t largeMedium = coverage.largeMediumCells[level];
     const uint32_t small = LowHalf(coverage.smallTotal[level]);
+    const bool nearSpread = HighHalf(largeMedium) != 0 || small > kSmallDotClassLimit;
     levels[level] = InkLevel{
         largeMedium,
         small != 0 ? thresholds[level] : kNoSmallDotThreshold,
         static_cast<int32_t>(HighHalf(coverage.smallTotal[level])),
-        small != 0 ? kHistoryNewest : 0,
-        small,
-        HighHalf(largeMedium) != 0 || small > kSmallDotClassLimit ? 1u : 0u,
+        (small != 0 ? kHistoryNewest : 0) | (nearSpread ? kNearSpreadFlag : 0) |
+            small << kSmallAmountShift,
     };
   }
 }

@@ -1,6 +1,7 @@
 // What the small-dot diffusion needs of an ink amount, gathered per row
 // from the coverage and threshold tables so that the per-dot tests of the
-// amount become single loads.
+// amount become single loads. A record is four words, so that the records
+// of a dot's inks load as vectors and transpose into one vector a field.
 #pragma once
 
 #include <cstdint>
@@ -18,19 +19,31 @@ constexpr uint32_t kHistoryNewest = 0x10;
 // modulation nor the comparison with a total can overflow.
 constexpr int32_t kNoSmallDotThreshold = 1 << 30;
 
-struct InkLevel {
+// Bits of InkLevel::flags besides the history bit.
+constexpr uint32_t kNearSpreadFlag = 0x1;
+constexpr int kSmallAmountShift = 16;
+
+struct alignas(16) InkLevel {
   uint32_t largeMediumCells;
   // The small-dot threshold, or kNoSmallDotThreshold where the amount has
   // no small dots, so that no total reaches it.
   int32_t smallDotThreshold;
   int32_t total;
-  // The history bit of the newest dot where the amount has small dots.
-  uint32_t historyBit;
-  uint32_t small;
-  // 1 where the dense spread takes the error whatever the dot: the amount has
-  // large or medium dots, or many small ones.
-  uint32_t nearSpread;
+  // kHistoryNewest where the amount has small dots; kNearSpreadFlag where
+  // the dense spread takes the error whatever the dot (the amount has large
+  // or medium dots, or many small ones); the small-dot amount from bit
+  // kSmallAmountShift.
+  uint32_t flags;
 };
+static_assert(sizeof(InkLevel) == 16);
+
+inline uint32_t HistoryBit(const InkLevel& level) { return level.flags & kHistoryNewest; }
+inline uint32_t NearSpread(const InkLevel& level) { return level.flags & kNearSpreadFlag; }
+inline uint32_t SmallAmount(const InkLevel& level) { return level.flags >> kSmallAmountShift; }
+
+// An amount that never prints, diffuses nothing and never stays in the
+// history: the level of ink 2's place among the diffused inks' lanes.
+inline constexpr InkLevel kNoInkLevel = {0, kNoSmallDotThreshold, 0, kNearSpreadFlag};
 
 void BuildInkLevels(const HalftoneInstance& in, InkLevel levels[kLevels]);
 

@@ -81,7 +81,7 @@ void PixelPass::Read(DotChunk& chunk) {
       chunk.oddCell[i] = 0;
       chunk.modulation[i] = 0;
       chunk.amounts[i] = 0;
-      chunk.codes[kDitheredInk][i] = kNoDot;
+      chunk.planeCodes[i] = PlaneCodes(kNoDot, kNoDot, kNoDot, kNoDot);
       continue;
     }
     const uint32_t ditherCell = matrixRow[(x + kDitherColumn) & columnMask];
@@ -92,9 +92,12 @@ void PixelPass::Read(DotChunk& chunk) {
     const PackedAmounts amounts = lookup.Look(component, attribute, ditherIndex, oddCell);
     chunk.amounts[i] = amounts;
     const uint32_t level2 = AmountOf(amounts, kDitheredInk);
-    chunk.codes[kDitheredInk][i] = static_cast<uint8_t>(
+    // The diffused inks add their codes to the others' bytes.
+    chunk.planeCodes[i] = PlaneCodes(
+        kNoDot, kNoDot,
         AllSizesCode(matrixRow[(x + kInk2Column) & columnMask], coverage.largeMediumCells[level2],
-                     coverage.allDotCells[level2]));
+                     coverage.allDotCells[level2]),
+        kNoDot);
   }
 
   chunk.blankDots = blankDots;

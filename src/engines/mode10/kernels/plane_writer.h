@@ -36,17 +36,19 @@ class PlaneWriter {
     }
   }
 
-  // Puts count dots whose codes stand one per byte in each plane's row of
-  // codes. Whole bytes go four dots at a time: the four codes, read as one
-  // word, are gathered into the byte's bit pairs by a single multiply.
-  void PutDots(const uint8_t* const codes[kPlanes], int32_t count) {
+  // Puts count dots of PlaneCodes. Whole bytes go four dots at a time: the
+  // four words, shifted into their bit pairs, make every plane's byte at
+  // once.
+  void PutDots(const uint32_t* planeCodes, int32_t count) {
     int32_t i = 0;
-    for (; i < count && shift_ != 6; ++i) Put(DotAt(codes, i));
+    for (; i < count && shift_ != 6; ++i) Put(planeCodes[i]);
     for (; i + kDotsPerByte <= count; i += kDotsPerByte) {
-      for (int k = 0; k < kPlanes; ++k) Plane(k)[0] = GatheredByte(codes[k] + i);
+      const uint32_t bytes = planeCodes[i] << 6 | planeCodes[i + 1] << 4 |
+                             planeCodes[i + 2] << 2 | planeCodes[i + 3];
+      for (int k = 0; k < kPlanes; ++k) Plane(k)[0] = static_cast<uint8_t>(bytes >> (8 * k));
       ++output_;
     }
-    for (; i < count; ++i) Put(DotAt(codes, i));
+    for (; i < count; ++i) Put(planeCodes[i]);
   }
 
   // Stores a partly filled byte; its bits after the last dot are 0.
@@ -56,18 +58,6 @@ class PlaneWriter {
 
  private:
   static constexpr int32_t kDotsPerByte = 4;
-  // Moves the code in bits 8j of a word to bits 6 - 2j of the top byte; the
-  // other products fall below it without overlapping, as codes are 2 bits.
-  static constexpr uint32_t kGatherFactor = 1u << 30 | 1u << 20 | 1u << 10 | 1u;
-
-  static uint32_t DotAt(const uint8_t* const codes[kPlanes], int32_t i) {
-    return PlaneCodes(codes[0][i], codes[1][i], codes[2][i], codes[3][i]);
-  }
-  static uint8_t GatheredByte(const uint8_t* fourCodes) {
-    const uint32_t word = fourCodes[0] | fourCodes[1] << 8 | fourCodes[2] << 16 |
-                          static_cast<uint32_t>(fourCodes[3]) << 24;
-    return static_cast<uint8_t>(word * kGatherFactor >> 24);
-  }
   uint8_t* Plane(int k) const { return output_ + static_cast<intptr_t>(k) * stride_; }
   void Store() {
     for (int k = 0; k < kPlanes; ++k) Plane(k)[0] = static_cast<uint8_t>(bytes_ >> (8 * k));

@@ -25,12 +25,6 @@ const uint16_t* MatrixRow(const HalftoneInstance& in, int32_t row) {
   return MatrixCells(in) + r * static_cast<uint32_t>(in.matrixWidth);
 }
 
-void WriteChunk(PlaneWriter& writer, const DotChunk& chunk) {
-  const uint8_t* const codes[kPlanes] = {chunk.codes[0], chunk.codes[1], chunk.codes[2],
-                                         chunk.codes[3]};
-  writer.PutDots(codes, chunk.count);
-}
-
 }  // namespace
 
 void Mode10Row(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t* attributes,
@@ -41,7 +35,8 @@ void Mode10Row(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t*
   PixelPass pixelPass(in, pixels, attributes, row);
   InkLevel levels[kLevels];
   BuildInkLevels(in, levels);
-  SmallDotDiffusion diffusion(in, levels, row, shiftedRow);
+  InkCells inkCells[kInkCellColumns];
+  SmallDotDiffusion diffusion(in, levels, row, shiftedRow, inkCells);
   PlaneWriter writer(output, planeStride, bitOffset);
 
   DotChunk chunk;
@@ -50,7 +45,7 @@ void Mode10Row(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t*
     chunk.count = std::min(kChunkDots, count - done);
     pixelPass.Read(chunk);
     diffusion.Diffuse(chunk);
-    WriteChunk(writer, chunk);
+    writer.PutDots(chunk.planeCodes, chunk.count);
   }
   writer.Finish();
 }

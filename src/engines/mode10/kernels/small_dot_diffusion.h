@@ -10,50 +10,82 @@
 #include "engines/mode10/kernels/ink_levels.h"
 #include "engines/mode10/setup/tables.h"
 #include "engines/shared/instance.h"
+#include "engines/shared/simd_target.h"
 
 namespace pzn::mode10 {
 
 // Where an ink takes its matrix cells (the dot's row or 24 rows further,
 // at a column offset, so that no two inks share a dither pattern) and
-// which way the dither index modulates its threshold.
+// which way the dither index modulates its threshold. An ink's error lane
+// is its number, so that its lane's dot code lands in its plane's byte.
 struct InkPlacement {
   int ink;
-  int errorLane;
   bool shiftedRow;
   uint32_t column;
   int32_t thresholdSign;
 };
 
-inline constexpr InkPlacement kInk0Placement = {0, kInk0ErrorLane, false, 0, +1};
-inline constexpr InkPlacement kInk1Placement = {1, kInk1ErrorLane, true, 16, -1};
-inline constexpr InkPlacement kInk3Placement = {3, kInk3ErrorLane, true, 40, +1};
+inline constexpr InkPlacement kInk0Placement = {kInk0ErrorLane, false, 0, +1};
+inline constexpr InkPlacement kInk1Placement = {kInk1ErrorLane, true, 16, -1};
+inline constexpr InkPlacement kInk3Placement = {kInk3ErrorLane, true, 40, +1};
+static_assert(kInk0ErrorLane == 0 && kInk1ErrorLane == 1 && kInk3ErrorLane == 3);
 
-// What one ink carries from chunk to chunk along the row.
-struct InkRun {
-  int32_t* cells;
-  int32_t carry;
-  uint32_t history;
+// The matrix is at most 256 columns wide, so the cells of a column depend
+// on the dot's column modulo 256 only.
+constexpr int kInkCellColumns = 256;
+
+// The matrix cells of the diffused inks at one column, in their error
+// lanes; ink 2's lane holds 0.
+struct alignas(16) InkCells {
+  int32_t lane[kErrorLanes];
 };
 
-// The three inks keep separate error rows and nothing passes between them,
-// so one loop over the dots runs their three chains of dependent error
-// cells side by side instead of waiting on each in turn.
+// Per-row tables the chunks of the row share.
+struct DiffusionTables {
+  const InkLevel* levels;
+  const InkCells* cells;
+  // The error cell of dot 0, lane 0, in the interleaved rows.
+  int32_t* errorCells;
+};
+
+// What each lane carries from chunk to chunk along the row.
+struct DiffusionState {
+  int32_t carry[kErrorLanes];
+  uint32_t history[kErrorLanes];
+};
+
+using DiffusionKernel = void (*)(const DiffusionTables& tables, DiffusionState& state,
+                                 DotChunk& chunk);
+
+// Ink by ink, one lane after another.
+void DiffuseChunkPlain(const DiffusionTables& tables, DiffusionState& state, DotChunk& chunk);
+
+// The kernel for target: all lanes of a dot in one vector where the build
+// has SIMD code for it, else the plain one.
+DiffusionKernel ChooseDiffusionKernel(SimdTarget target);
+#if PZN_SIMD
+DiffusionKernel SimdDiffusionKernel(SimdTarget target);
+#endif
+
 class SmallDotDiffusion {
  public:
-  // shiftedRow is the matrix row 24 page rows after row.
+  // shiftedRow is the matrix row 24 page rows after row. levels and cells
+  // are the row's tables, cells filled here. The kernel is the one the
+  // instance chose when its sequence completed.
   SmallDotDiffusion(const HalftoneInstance& in, const InkLevel* levels, const uint16_t* row,
-                    const uint16_t* shiftedRow);
+                    const uint16_t* shiftedRow, InkCells cells[kInkCellColumns]);
 
-  void Diffuse(DotChunk& chunk);
+  void Diffuse(DotChunk& chunk) { kernel_(tables_, state_, chunk); }
 
  private:
-  InkRun ink0_;
-  InkRun ink1_;
-  InkRun ink3_;
-  const uint16_t* matrixRow_;
-  const uint16_t* shiftedRow_;
-  uint32_t columnMask_;
-  const InkLevel* levels_;
+  DiffusionTables tables_;
+  DiffusionState state_;
+  DiffusionKernel kernel_;
 };
+
+// Spreads with the classes for light inks that printed, which reach further,
+// and returns the new carry.
+int32_t SpreadLightInkError(int32_t* cell, int32_t error, uint32_t small, bool oddCell,
+                            int32_t carry);
 
 }  // namespace pzn::mode10

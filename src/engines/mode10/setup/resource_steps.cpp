@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "api/wrapping.h"
+#include "engines/mode10/kernels/small_dot_diffusion.h"
 #include "engines/mode10/mode10.h"
 #include "engines/shared/resource_sequence.h"
 #include "engines/shared/shared_records.h"
@@ -80,9 +81,13 @@ int32_t ReadSplitTable(HalftoneInstance* in, const ResourceView& table, int32_t*
   if (CheckSplitTableHeader(table, &count) != 1 || count != kSplitEntryCount) {
     return RC_BAD_RESOURCE;
   }
-  const int32_t rc = ReadDotSplits(DotSplits(*in), table.From(kSplitEntriesOffset));
+  int32_t rc = ReadDotSplits(DotSplits(*in), table.From(kSplitEntriesOffset));
   if (rc != RC_OK) return rc;
-  return BuildCoverageTables(Coverage(*in), DotSplits(*in), in->matrixCells);
+  rc = BuildCoverageTables(Coverage(*in), DotSplits(*in), in->matrixCells);
+  if (rc != RC_OK) return rc;
+  // The last step: the kernel is chosen here, once.
+  in->bandKernel = reinterpret_cast<void (*)()>(ChooseDiffusionKernel(in->simdTarget));
+  return RC_OK;
 }
 
 constexpr ResourceStep kSteps[] = {

@@ -1,0 +1,179 @@
+// The small-dot pass with a dot's four error lanes in one vector: the
+// arithmetic of the plain pass, lane for lane, with its branches on each
+// ink's history and dot turned into masks. Light inks that printed spread
+// further than a vector reaches; they are rare and go to the plain spread.
+#undef HWY_TARGET_INCLUDE
+#define HWY_TARGET_INCLUDE "engines/mode10/kernels/small_dot_diffusion_simd.cpp"
+#include "hwy/foreach_target.h"  // IWYU pragma: keep
+#include "hwy/highway.h"
+// Included again for each target.
+#include "engines/mode10/kernels/small_dot_diffusion.h"
+#include "engines/mode10/kernels/spread_patterns.h"
+#include "engines/shared/simd_dispatch.h"
+
+HWY_BEFORE_NAMESPACE();
+namespace pzn::mode10::HWY_NAMESPACE {
+
+#if HWY_TARGET == HWY_SCALAR
+// A vector of one lane holds no dot's lanes.
+void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk& chunk) {
+  DiffuseChunkPlain(tables, state, chunk);
+}
+#else
+namespace {
+
+namespace hn = hwy::HWY_NAMESPACE;
+using Lanes = hn::FixedTag<int32_t, kErrorLanes>;
+using LaneBytes = hn::FixedTag<uint32_t, kErrorLanes>;
+using Vec = hn::Vec<Lanes>;
+
+constexpr int32_t kFullDot = 255;
+constexpr uint32_t kColumnMod = kInkCellColumns - 1;
+
+const int32_t* LevelWords(const InkLevel& level) {
+  return reinterpret_cast<const int32_t*>(&level);
+}
+
+// The lanes where a light ink printed take the further spread of the plain
+// pass, after the vector spread left their cells as if no error were
+// spread (the own cell holding the carry). carry and own come back with
+// those lanes' new values.
+HWY_NOINLINE void SpreadLightLanes(const DiffusionTables& tables, const DotChunk& chunk, int32_t i,
+                                   int32_t* cell, Vec error, Vec lightLanes, Vec oldCarry,
+                                   Vec* carry, Vec* own) {
+  const Lanes d;
+  alignas(16) int32_t errors[kErrorLanes];
+  alignas(16) int32_t light[kErrorLanes];
+  alignas(16) int32_t carries[kErrorLanes];
+  alignas(16) int32_t oldCarries[kErrorLanes];
+  alignas(16) int32_t owns[kErrorLanes];
+  hn::Store(error, d, errors);
+  hn::Store(lightLanes, d, light);
+  hn::Store(*carry, d, carries);
+  hn::Store(oldCarry, d, oldCarries);
+  hn::Store(*own, d, owns);
+  for (int lane = 0; lane < kErrorLanes; ++lane) {
+    if (light[lane] == 0) continue;
+    const uint32_t level = chunk.amounts[i] >> (8 * lane) & 0xFFu;
+    carries[lane] =
+        SpreadLightInkError(cell + lane, errors[lane], SmallAmount(tables.levels[level]),
+                            chunk.oddCell[i] != 0, oldCarries[lane]);
+    owns[lane] = cell[kDotStep + lane];
+  }
+  *carry = hn::Load(d, carries);
+  *own = hn::Load(d, owns);
+}
+
+}  // namespace
+
+void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk& chunk) {
+  const Lanes d;
+  const LaneBytes du;
+  // Ink 1's threshold moves against the modulation.
+  alignas(16) static constexpr int32_t kNegatedLanes[kErrorLanes] = {0, -1, 0, 0};
+  const Vec negated = hn::Load(d, kNegatedLanes);
+  const Vec noInk = hn::Load(d, LevelWords(kNoInkLevel));
+  const Vec lowHalf = hn::Set(d, 0xFFFF);
+  const Vec one = hn::Set(d, 1);
+  const Vec two = hn::Set(d, 2);
+  const Vec fullDot = hn::Set(d, kFullDot);
+  const Vec historyNewest = hn::Set(d, static_cast<int32_t>(kHistoryNewest));
+  const Vec nearSpreadFlag = hn::Set(d, static_cast<int32_t>(kNearSpreadFlag));
+  const Vec scaleRounding = hn::Set(d, 31);
+  const Vec zero = hn::Zero(d);
+
+  Vec carry = hn::LoadU(d, state.carry);
+  Vec history = hn::BitCast(d, hn::LoadU(du, state.history));
+  int32_t* cell = tables.errorCells + kDotStep * chunk.firstDot;
+  Vec own = hn::LoadU(d, cell);
+  for (int32_t i = 0; i < chunk.count; ++i, cell += kDotStep) {
+    if (chunk.blank[i] != 0) {
+      // Nothing prints here, and the error waiting for this dot is dropped.
+      hn::StoreU(carry, d, cell);
+      carry = zero;
+      own = hn::LoadU(d, cell + kDotStep);
+      continue;
+    }
+    // The inks' level records, one field a vector.
+    const uint32_t amounts = chunk.amounts[i];
+    const Vec ink0 = hn::Load(d, LevelWords(tables.levels[amounts & 0xFFu]));
+    const Vec ink1 = hn::Load(d, LevelWords(tables.levels[amounts >> 8 & 0xFFu]));
+    const Vec ink3 = hn::Load(d, LevelWords(tables.levels[amounts >> 24]));
+    const Vec firstHalves01 = hn::InterleaveLower(d, ink0, ink1);
+    const Vec firstHalves23 = hn::InterleaveLower(d, noInk, ink3);
+    const Vec secondHalves01 = hn::InterleaveUpper(d, ink0, ink1);
+    const Vec secondHalves23 = hn::InterleaveUpper(d, noInk, ink3);
+    const Vec largeMedium = hn::ConcatLowerLower(d, firstHalves23, firstHalves01);
+    const Vec smallDotThreshold = hn::ConcatUpperUpper(d, firstHalves23, firstHalves01);
+    const Vec levelTotal = hn::ConcatLowerLower(d, secondHalves23, secondHalves01);
+    const Vec flags = hn::ConcatUpperUpper(d, secondHalves23, secondHalves01);
+
+    const uint32_t x = chunk.firstDot + static_cast<uint32_t>(i);
+    const Vec matrixCell = hn::Load(d, tables.cells[x & kColumnMod].lane);
+    // Masks of all ones where true. Cells and cell counts are below 2^16,
+    // so the signed comparisons are the unsigned ones.
+    const Vec large = hn::VecFromMask(d, hn::Lt(matrixCell, hn::And(largeMedium, lowHalf)));
+    const Vec largeMediumCells = hn::BitCast(d, hn::ShiftRight<16>(hn::BitCast(du, largeMedium)));
+    const Vec largeOrMedium = hn::VecFromMask(d, hn::Lt(matrixCell, largeMediumCells));
+    const Vec largeMediumCode = hn::Or(hn::And(large, one), hn::And(largeOrMedium, two));
+    history = hn::Or(hn::ShiftRight<1>(history), hn::And(flags, historyNewest));
+    const Vec diffusing = hn::VecFromMask(d, hn::Ne(history, zero));
+
+    const Vec modulation = hn::Set(d, chunk.modulation[i]);
+    const Vec threshold =
+        hn::Add(smallDotThreshold, hn::Sub(hn::Xor(modulation, negated), negated));
+    // Division by 32 rounding toward zero, as the plain pass divides.
+    const Vec scaledCell =
+        hn::ShiftRight<5>(hn::Add(own, hn::And(hn::BroadcastSignBit(own), scaleRounding)));
+    const Vec total = hn::Add(levelTotal, scaledCell);
+    const Vec reached = hn::BroadcastSignBit(hn::Sub(hn::Sub(threshold, one), total));
+    const Vec smallDot = hn::And(hn::AndNot(largeOrMedium, reached), diffusing);
+    const Vec printed = hn::Or(largeOrMedium, smallDot);
+    const Vec error = hn::Sub(total, hn::And(printed, fullDot));
+    const Vec noDot = hn::VecFromMask(d, hn::Eq(hn::And(flags, nearSpreadFlag), zero));
+    const Vec light = hn::And(hn::And(noDot, printed), diffusing);
+    const Vec spread = hn::AndNot(light, hn::And(error, diffusing));
+
+    // The dense spread, or the no-dot one where the ink is light (the
+    // light lanes that printed spread nothing here).
+    const Vec quarter = hn::ShiftLeft<2>(spread);
+    const Vec half = hn::ShiftLeft<3>(spread);
+    const Vec next = hn::Add(hn::LoadU(d, cell + kDotStep), half);
+    hn::StoreU(next, d, cell + kDotStep);
+    hn::StoreU(hn::Add(hn::LoadU(d, cell + 2 * kDotStep), quarter), d, cell + 2 * kDotStep);
+    hn::StoreU(hn::Add(hn::LoadU(d, cell - 2 * kDotStep), quarter), d, cell - 2 * kDotStep);
+    const Vec behind = hn::Add(quarter, hn::And(quarter, noDot));
+    hn::StoreU(hn::Add(hn::LoadU(d, cell - kDotStep), behind), d, cell - kDotStep);
+    hn::StoreU(hn::Add(half, carry), d, cell);
+    const Vec oldCarry = carry;
+    carry = hn::AndNot(noDot, quarter);
+    own = next;
+    if (!hn::AllFalse(d, hn::MaskFromVec(light))) {
+      SpreadLightLanes(tables, chunk, i, cell, error, light, oldCarry, &carry, &own);
+    }
+
+    const Vec codes = hn::Or(largeMediumCode, hn::And(smallDot, one));
+    const auto codeBytes = hn::U8FromU32(hn::BitCast(du, codes));
+    chunk.planeCodes[i] |= hn::GetLane(hn::BitCast(hn::FixedTag<uint32_t, 1>(), codeBytes));
+  }
+  hn::StoreU(carry, d, state.carry);
+  hn::StoreU(hn::BitCast(du, history), du, state.history);
+}
+#endif
+
+}  // namespace pzn::mode10::HWY_NAMESPACE
+HWY_AFTER_NAMESPACE();
+
+#if HWY_ONCE
+namespace pzn::mode10 {
+
+// A dot's four lanes fill a 128-bit vector and no more, so the wider
+// targets run the SSE4 code, which measured faster than their own.
+DiffusionKernel SimdDiffusionKernel(SimdTarget target) {
+  return ChooseSimdVariant(target, DiffuseChunkPlain, PZN_SIMD_VARIANT_SSE4(DiffuseChunk),
+                           PZN_SIMD_VARIANT_SSE4(DiffuseChunk),
+                           PZN_SIMD_VARIANT_SSE4(DiffuseChunk));
+}
+
+}  // namespace pzn::mode10
+#endif
