@@ -60,11 +60,7 @@ class PoolTest : public ::testing::Test {
     }
   }
 
-  void RunInks(bool flat) {
-    for (int ink = 0; ink < kInks; ++ink) {
-      QuantizeInk<RecordingQuantizer>(band_, ink, flat, inks_, 0);
-    }
-  }
+  void RunInks(bool flat) { QuantizeInks<RecordingQuantizer>(band_, flat, inks_, 0); }
 
   TwoBitBand band_{};
   DotMixEntry dotMix_[512];

@@ -151,24 +151,6 @@ inline bool ConvertBlock(const TwoBitBand& band, const BlockPixels& block, FlatA
   return true;
 }
 
-// Values of the three dot levels of one ink from the dot mix.
-inline void DotLevels(const DotMixEntry* dotMix, const InkValues inks[4], int inkByte, bool flat,
-                      BlockValues levels[kLevels]) {
-  const int positions = flat ? 1 : 4;
-  for (int p = 0; p < positions; ++p) {
-    const DotMixEntry& mix = dotMix[inks[p].of[inkByte] >> 1];
-    levels[kLevelLarge].at[p] = mix.large;
-    levels[kLevelMedium].at[p] = mix.large + mix.medium;
-    levels[kLevelAny].at[p] = mix.large + mix.medium + mix.small;
-  }
-  if (!flat) return;
-  // A flat block has one set of ink values for all four positions.
-  for (int l = 0; l < kLevels; ++l) {
-    const int32_t value = levels[l].at[0];
-    levels[l] = BlockValues{{value, value, value, value}};
-  }
-}
-
 // The codes of both rows of a block, each row's two dots side by side with
 // the left dot's in the upper two bits: the top row in bits 0 .. 3, the
 // bottom row in bits 4 .. 7, indexed by high | low << 4.
@@ -220,8 +202,36 @@ int32_t Penalty(int32_t pool) {
   return ((pool & 31) + Quantizer::kPenaltyBase) * 32;
 }
 
-template <class Quantizer>
-void QuantizeInk(TwoBitBand& band, int ink, bool flat, const InkValues inks[4], int32_t column) {
+// The values of one ink's three dot levels at one position.
+struct LevelValues {
+  int32_t of[kLevels];
+};
+
+inline LevelValues LevelsOf(const DotMixEntry* dotMix, const InkValues& inks, int inkByte) {
+  const DotMixEntry& mix = dotMix[inks.of[inkByte] >> 1];
+  return LevelValues{{mix.large, mix.large + mix.medium, mix.large + mix.medium + mix.small}};
+}
+
+// The block's values at each dot level: one set of ink values for all four
+// positions of a flat block, four otherwise.
+template <bool flat>
+inline void DotLevels(const DotMixEntry* dotMix, const InkValues inks[4], int inkByte,
+                      BlockValues levels[kLevels]) {
+  if constexpr (flat) {
+    const LevelValues at = LevelsOf(dotMix, inks[0], inkByte);
+    for (int l = 0; l < kLevels; ++l) {
+      levels[l] = BlockValues{{at.of[l], at.of[l], at.of[l], at.of[l]}};
+    }
+  } else {
+    for (int p = 0; p < 4; ++p) {
+      const LevelValues at = LevelsOf(dotMix, inks[p], inkByte);
+      for (int l = 0; l < kLevels; ++l) levels[l].at[p] = at.of[l];
+    }
+  }
+}
+
+template <class Quantizer, bool flat>
+void QuantizeInk(TwoBitBand& band, int ink, const InkValues inks[4], int32_t column) {
   const int inkByte = kInkOrder[ink].inkByte;
   ChannelState* level = &band.channels[ink * kLevels];
   if (flat && HasZeroInkShortcut(inkByte) && inks[0].of[inkByte] == 0) {
@@ -230,7 +240,7 @@ void QuantizeInk(TwoBitBand& band, int ink, bool flat, const InkValues inks[4], 
     return;
   }
   BlockValues values[kLevels];
-  DotLevels(band.dotMix, inks, inkByte, flat, values);
+  DotLevels<flat>(band.dotMix, inks, inkByte, values);
   AdvancePool(band);
   if (ink == 0) band.penalty = Penalty<Quantizer>(band.pool);
   Quantizer::Quantize(kLevelLarge, values[kLevelLarge], band.pool, band.penalty, band.thresholds,
@@ -242,6 +252,17 @@ void QuantizeInk(TwoBitBand& band, int ink, bool flat, const InkValues inks[4], 
   band.penalty = Penalty<Quantizer>(band.pool);
   Quantizer::Quantize(kLevelAny, values[kLevelAny], band.pool, band.penalty, band.thresholds,
                       column, level[kLevelAny], level[kLevelMedium].flags);
+}
+
+// Every ink of the block; flat blocks and others each have their own copy
+// of the quantizers, so that a flat block's one value per level folds in.
+template <class Quantizer>
+void QuantizeInks(TwoBitBand& band, bool flat, const InkValues inks[4], int32_t column) {
+  if (flat) {
+    for (int ink = 0; ink < kInks; ++ink) QuantizeInk<Quantizer, true>(band, ink, inks, column);
+  } else {
+    for (int ink = 0; ink < kInks; ++ink) QuantizeInk<Quantizer, false>(band, ink, inks, column);
+  }
 }
 
 template <class Quantizer>
@@ -261,7 +282,7 @@ int32_t RunTwoBitKernel(BlockJob& job, const KernelArgs& args) {
     NextNodeThreshold(band, column);
     InkValues inks[4];
     const bool isFlat = ConvertBlock(band, block, Quantizer::AverageFlat, flat, inks);
-    for (int ink = 0; ink < kInks; ++ink) QuantizeInk<Quantizer>(band, ink, isFlat, inks, column);
+    QuantizeInks<Quantizer>(band, isFlat, inks, column);
     EmitBlockCodes(band);
   }
   FinishTwoBitBand(band, args);
