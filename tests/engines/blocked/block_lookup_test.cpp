@@ -103,6 +103,46 @@ TEST_F(ConvertBlockTest, FlatTestAllowsTwentyThreeLevelsOnEveryAxis) {
   EXPECT_TRUE(IsFlatBlock(block));
 }
 
+TEST_F(ConvertBlockTest, FlatTestHoldsAtEveryPairOfLevels) {
+  // One pixel's axis at level a, every other byte at level b: the block is
+  // flat exactly when the two levels lie within 23, whichever pixel and
+  // axis it is, from the darkest to the lightest levels.
+  for (int position = 0; position < 4; ++position) {
+    for (int axis = 0; axis < 4; ++axis) {
+      for (int a = 0; a < 256; ++a) {
+        for (int b = 0; b < 256; ++b) {
+          BlockPixels block = Uniform(static_cast<uint8_t>(b));
+          block.pixel[position][axis] = static_cast<uint8_t>(a);
+          const bool expected = a - b <= 23 && b - a <= 23;
+          if (IsFlatBlock(block) != expected) {
+            ADD_FAILURE() << "position " << position << " axis " << axis << ": " << a << " " << b;
+            return;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST_F(ConvertBlockTest, StoredPixelNearnessHoldsAtEveryPairOfLevels) {
+  const int tolerance[4] = {8, 8, 20, 8};
+  for (int axis = 0; axis < 4; ++axis) {
+    for (int a = 0; a < 256; ++a) {
+      for (int b = 0; b < 256; ++b) {
+        uint8_t topLeft[4] = {200, 0, 255, 17};
+        uint8_t stored[4] = {200, 0, 255, 17};
+        topLeft[axis] = static_cast<uint8_t>(a);
+        stored[axis] = static_cast<uint8_t>(b);
+        const bool expected = a - b <= tolerance[axis] && b - a <= tolerance[axis];
+        if (NearStoredPixel(topLeft, stored) != expected) {
+          ADD_FAILURE() << "axis " << axis << ": " << a << " " << b;
+          return;
+        }
+      }
+    }
+  }
+}
+
 TEST_F(ConvertBlockTest, FlatBlockUsesTheMeanPixelInTheTopLeftTable) {
   BlockPixels block = Uniform(36);  // node 6
   const uint8_t tl[4] = {30, 30, 30, 30};

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdlib>
 
 #include "engines/blocked/block/channel.h"
 #include "engines/blocked/block/fetch.h"
@@ -46,28 +45,52 @@ constexpr int kFlatTolerance = 23;
 // The third axis may drift further between two averaged flat blocks.
 constexpr int kNearTolerance[4] = {8, 8, 20, 8};
 
-inline bool Near(uint8_t a, uint8_t b, int tolerance) { return std::abs(a - b) <= tolerance; }
+// The tests compare the four axes of two pixels at once, each axis in a
+// 16-bit lane of a 64-bit word (axis k in bits 16k .. 16k + 15): wide
+// enough that no lane's sum or difference reaches its neighbour.
+constexpr uint64_t kLaneTops = 0x8000800080008000u;
+
+constexpr uint64_t AxisLanes(const uint8_t pixel[4]) {
+  return static_cast<uint64_t>(pixel[0]) | static_cast<uint64_t>(pixel[1]) << 16 |
+         static_cast<uint64_t>(pixel[2]) << 32 | static_cast<uint64_t>(pixel[3]) << 48;
+}
+
+constexpr uint64_t ToleranceLanes(const int tolerance[4]) {
+  uint64_t lanes = 0;
+  for (int axis = 0; axis < 4; ++axis) lanes |= static_cast<uint64_t>(tolerance[axis]) << 16 * axis;
+  return lanes;
+}
+
+constexpr int kFlatTolerances[4] = {kFlatTolerance, kFlatTolerance, kFlatTolerance, kFlatTolerance};
+constexpr uint64_t kFlatToleranceLanes = ToleranceLanes(kFlatTolerances);
+constexpr uint64_t kNearToleranceLanes = ToleranceLanes(kNearTolerance);
+
+// The top bit of every lane whose levels differ by at most the lane's
+// tolerance. A lane of (a + 2^15 - b + t) has its top bit set when
+// a - b >= -t; adding 2^15 - 1 - 2t to its lower bits sets that bit when
+// a - b > t.
+constexpr uint64_t NearLanes(uint64_t a, uint64_t b, uint64_t tolerances) {
+  const uint64_t shifted = ((a | kLaneTops) - b) + tolerances;
+  const uint64_t above = (shifted & ~kLaneTops) + (~kLaneTops - 2 * tolerances);
+  return shifted & ~above & kLaneTops;
+}
 
 }  // namespace block_lookup
 
 // A block is flat when on every axis the top-left pixel is close to the
 // bottom-right one and the top-right pixel to both of the left ones.
 inline bool IsFlatBlock(const BlockPixels& block) {
-  const uint8_t* tl = block.pixel[kTopLeft];
-  const uint8_t* tr = block.pixel[kTopRight];
-  const uint8_t* bl = block.pixel[kBottomLeft];
-  const uint8_t* br = block.pixel[kBottomRight];
+  using namespace block_lookup;
+  const uint64_t tl = AxisLanes(block.pixel[kTopLeft]);
+  const uint64_t tr = AxisLanes(block.pixel[kTopRight]);
+  const uint64_t bl = AxisLanes(block.pixel[kBottomLeft]);
+  const uint64_t br = AxisLanes(block.pixel[kBottomRight]);
   // Every test is made, without early exits: the outcome follows the
   // image and would be mispredicted, and the tests are cheap side by side.
-  bool flat = true;
-  for (int axis = 0; axis < 4; ++axis) {
-    using namespace block_lookup;
-    const bool nearAcross = Near(tl[axis], br[axis], kFlatTolerance);
-    const bool nearAlongTop = Near(tr[axis], tl[axis], kFlatTolerance);
-    const bool nearOtherAcross = Near(tr[axis], bl[axis], kFlatTolerance);
-    flat &= nearAcross & nearAlongTop & nearOtherAcross;
-  }
-  return flat;
+  const uint64_t nearAcross = NearLanes(tl, br, kFlatToleranceLanes);
+  const uint64_t nearAlongTop = NearLanes(tr, tl, kFlatToleranceLanes);
+  const uint64_t nearOtherAcross = NearLanes(tr, bl, kFlatToleranceLanes);
+  return (nearAcross & nearAlongTop & nearOtherAcross) == kLaneTops;
 }
 
 // The block's mean pixel, axis by axis.
@@ -82,11 +105,8 @@ inline void MeanPixel(const BlockPixels& block, uint8_t mean[4]) {
 // Whether a flat block's top-left pixel is near the stored top-left pixel
 // of the flat block before it, so that their ink values may be averaged.
 inline bool NearStoredPixel(const uint8_t topLeft[4], const uint8_t stored[4]) {
-  for (int axis = 0; axis < 4; ++axis) {
-    using namespace block_lookup;
-    if (!Near(topLeft[axis], stored[axis], kNearTolerance[axis])) return false;
-  }
-  return true;
+  using namespace block_lookup;
+  return NearLanes(AxisLanes(topLeft), AxisLanes(stored), kNearToleranceLanes) == kLaneTops;
 }
 
 }  // namespace pzn::blocked
