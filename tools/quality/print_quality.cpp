@@ -487,12 +487,16 @@ json WriteQualityReport(const PrintedPage& page, const json& job, const std::str
                                            {"max", Round(gamutDeltaE.max)}};
     report["chart"]["gray_wedge"] = {{"steps", wedge}, {"chroma_max", Round(wedgeChromaMax)}};
 
-    // The gray ramp's drift, continuous, with the wedge's steps on it.
+    // The gray ramp's drift, continuous, with the wedge's steps on it. The
+    // ramp is a few dots high: each point is the mean over the low pass's
+    // width, so that the line shows the colour rather than the grain.
     const image::ChartRows rows = chart.ramps[0];
     const Rect ramp = Inner(0, rows.top, page.original.width, rows.height, sx, sy);
     std::vector<double> rampL, rampA, rampB;
     for (int x = 0; x < width; x += std::max(1, width / 300)) {
-      const std::array<double, 3> rgb = MeanRgb(page.preview, {x, ramp.y0, x + 1, ramp.y1});
+      const int x0 = std::max(0, x - kInkRadius);
+      const int x1 = std::min(width, x + kInkRadius + 1);
+      const std::array<double, 3> rgb = MeanRgb(page.preview, {x0, ramp.y0, x1, ramp.y1});
       const Lab lab = LabOfMean(rgb);
       rampL.push_back(lab[0]);
       rampA.push_back(lab[1]);
