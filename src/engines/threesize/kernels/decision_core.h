@@ -8,6 +8,7 @@
 
 #include "api/wrapping.h"
 #include "engines/threesize/kernels/error_plane.h"
+#include "engines/threesize/kernels/level_bands.h"
 #include "engines/threesize/kernels/spread_patterns.h"
 #include "engines/threesize/kernels/unrolled_spread.h"
 #include "engines/threesize/setup/dot_shares.h"
@@ -48,11 +49,52 @@ void Spread(ErrorPlane& plane, int32_t x, int32_t error, const SpreadPattern& pa
   }
 }
 
+// Spreads in the level band's written-out code when the plane's level lies
+// in a band that has the pattern; false when it does not.
+template <const LevelBand& kBand, int kPlane, bool kDot>
+[[gnu::always_inline]] inline bool SpreadInBand(ErrorPlane& plane, int32_t x, int32_t error,
+                                                bool odd) {
+  if constexpr (kDot && IsStandIn(*kBand.ifDot)) {
+    return false;
+  } else if constexpr (!kDot && IsStandIn(*kBand.ifNotOdd[kPlane])) {
+    DropError(plane, x);
+    return true;
+  } else {
+    SpreadWrittenOut<PatternsOf<kBand, kPlane, kDot>()>(plane, x, error, odd);
+    return true;
+  }
+}
+
+template <class Rules, int kPlane, bool kDot>
+[[gnu::always_inline]] inline bool SpreadInLevelBand(ErrorPlane& plane, int32_t x, int32_t error,
+                                                     int32_t level, const DotContext& context) {
+  const int band = Rules::BandOf(level, context);
+  if constexpr (Rules::kBandCount > 0) {
+    if (band == 0) return SpreadInBand<Rules::kBand0, kPlane, kDot>(plane, x, error, context.oddM);
+  }
+  if constexpr (Rules::kBandCount > 1) {
+    if (band == 1) return SpreadInBand<Rules::kBand1, kPlane, kDot>(plane, x, error, context.oddM);
+  }
+  if constexpr (Rules::kBandCount > 2) {
+    if (band == 2) return SpreadInBand<Rules::kBand2, kPlane, kDot>(plane, x, error, context.oddM);
+  }
+  return false;
+}
+
+// The plane made a dot.
+template <class Rules, Plane kPlane>
+void SpreadAfterDot(ErrorPlane& plane, int32_t x, int32_t error, int32_t level,
+                    const DotContext& context) {
+  if (SpreadInLevelBand<Rules, kPlane, true>(plane, x, error, level, context)) return;
+  Spread<Rules>(plane, x, error, Rules::DotPattern(level, context));
+}
+
 // The plane is undecided and the cascade goes on to the next size.
-template <class Rules>
-void SettleWithoutDot(ErrorPlane& plane, Plane which, int32_t x, int32_t value, int32_t level,
+template <class Rules, Plane kPlane>
+void SettleWithoutDot(ErrorPlane& plane, int32_t x, int32_t value, int32_t level,
                       const DotContext& context) {
-  const SpreadPattern* pattern = Rules::NoDotPattern(which, level, context);
+  if (SpreadInLevelBand<Rules, kPlane, false>(plane, x, value, level, context)) return;
+  const SpreadPattern* pattern = Rules::NoDotPattern(kPlane, level, context);
   if (pattern == nullptr) {
     DropError(plane, x);
   } else {
@@ -66,7 +108,10 @@ void SettleWithoutDot(ErrorPlane& plane, Plane which, int32_t x, int32_t value, 
 //     enters each plane's threshold test (-1, 0 or +1);
 //   DotPattern(level, context): the pattern after a dot;
 //   NoDotPattern(plane, level, context): the pattern after no dot, or null
-//     when that plane's error is dropped.
+//     when that plane's error is dropped;
+//   kBandCount level bands kBand0, kBand1, ... and BandOf(level, context),
+//     the band the level lies in (kNoBand for none); a band must hold the
+//     patterns DotPattern and NoDotPattern give for each of its levels.
 template <class Rules>
 DotCode DecideDot(ErrorPlane (&planes)[kPlaneCount], int32_t x, const DotShare& share,
                   const DotContext& context) {
@@ -76,27 +121,28 @@ DotCode DecideDot(ErrorPlane (&planes)[kPlaneCount], int32_t x, const DotShare& 
 
   const int32_t largeValue = WrapAdd(share.large, RoundedLevel(large.cells[x]));
   if (PlaneThreshold(share.large, Rules::kLargeOffsetSign, context) < largeValue) {
-    Spread<Rules>(large, x, WrapSub(largeValue, 255), Rules::DotPattern(share.large, context));
+    SpreadAfterDot<Rules, kLargePlane>(large, x, WrapSub(largeValue, 255), share.large, context);
     PushHalfError(medium, x);
     PushHalfError(small, x);
     return kLargeDot;
   }
-  SettleWithoutDot<Rules>(large, kLargePlane, x, largeValue, share.large, context);
+  SettleWithoutDot<Rules, kLargePlane>(large, x, largeValue, share.large, context);
 
   const int32_t mediumValue = WrapAdd(share.medium, RoundedLevel(medium.cells[x]));
   if (PlaneThreshold(share.medium, Rules::kMediumOffsetSign, context) < mediumValue) {
-    Spread<Rules>(medium, x, WrapSub(mediumValue, 255), Rules::DotPattern(share.medium, context));
+    SpreadAfterDot<Rules, kMediumPlane>(medium, x, WrapSub(mediumValue, 255), share.medium,
+                                        context);
     PushHalfError(small, x);
     return kMediumDot;
   }
-  SettleWithoutDot<Rules>(medium, kMediumPlane, x, mediumValue, share.medium, context);
+  SettleWithoutDot<Rules, kMediumPlane>(medium, x, mediumValue, share.medium, context);
 
   const int32_t smallValue = WrapAdd(share.small, RoundedLevel(small.cells[x]));
   if (PlaneThreshold(share.small, Rules::kSmallOffsetSign, context) < smallValue) {
-    Spread<Rules>(small, x, WrapSub(smallValue, 255), Rules::DotPattern(share.small, context));
+    SpreadAfterDot<Rules, kSmallPlane>(small, x, WrapSub(smallValue, 255), share.small, context);
     return kSmallDot;
   }
-  SettleWithoutDot<Rules>(small, kSmallPlane, x, smallValue, share.small, context);
+  SettleWithoutDot<Rules, kSmallPlane>(small, x, smallValue, share.small, context);
   return kNoDot;
 }
 

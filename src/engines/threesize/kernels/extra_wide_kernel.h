@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engines/threesize/kernels/decision_core.h"
+#include "engines/threesize/kernels/level_bands.h"
 #include "engines/threesize/kernels/spread_patterns.h"
 #include "engines/threesize/row_job.h"
 
@@ -14,6 +15,17 @@ struct ExtraWideRules {
   static constexpr int kSmallOffsetSign = 1;
   static constexpr bool kUnrolledSpreads = true;
   static constexpr bool kReadsBytePairs = false;
+
+  static constexpr int kBandCount = 2;
+  static constexpr LevelBand kBand0{
+      &kPatternP, {&kPatternV, &kPatternV, &kPatternV}, {&kPatternV, &kPatternV, &kPatternV}};
+  static constexpr LevelBand kBand1{&kGeneralSpread,
+                                    {&kErrorDropped, &kErrorDropped, &kPatternROdd},
+                                    {&kErrorDropped, &kErrorDropped, &kPatternREven}};
+  static int BandOf(int32_t level, const DotContext&) {
+    if (level > 15) return 0;
+    return level == 0 ? 1 : kNoBand;
+  }
 
   static const SpreadPattern& DotPattern(int32_t level, const DotContext&) {
     if (level <= 1) return kPatternS;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engines/threesize/kernels/decision_core.h"
+#include "engines/threesize/kernels/level_bands.h"
 #include "engines/threesize/kernels/spread_patterns.h"
 #include "engines/threesize/row_job.h"
 
@@ -14,6 +15,18 @@ struct LowResWideRules {
   static constexpr int kSmallOffsetSign = 1;
   static constexpr bool kUnrolledSpreads = true;
   static constexpr bool kReadsBytePairs = false;
+
+  static constexpr int kBandCount = 3;
+  static constexpr LevelBand kBand0{
+      &kPatternN, {&kPatternO, &kPatternO, &kPatternO}, {&kPatternO, &kPatternO, &kPatternO}};
+  static constexpr LevelBand kBand1{
+      &kPatternM, {&kPatternO, &kPatternO, &kPatternO}, {&kPatternO, &kPatternO, &kPatternO}};
+  static constexpr LevelBand kBand2{
+      &kGeneralSpread, {&kPatternO, &kPatternO, &kPatternO}, {&kPatternO, &kPatternO, &kPatternO}};
+  static int BandOf(int32_t level, const DotContext&) {
+    if (level > 11) return 0;
+    return level > 6 ? 1 : 2;
+  }
 
   static const SpreadPattern& DotPattern(int32_t level, const DotContext&) {
     if (level <= 6) return kPatternL;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engines/threesize/kernels/decision_core.h"
+#include "engines/threesize/kernels/level_bands.h"
 #include "engines/threesize/kernels/spread_patterns.h"
 #include "engines/threesize/row_job.h"
 
@@ -14,6 +15,20 @@ struct TallRules {
   static constexpr int kSmallOffsetSign = 1;
   static constexpr bool kUnrolledSpreads = false;
   static constexpr bool kReadsBytePairs = true;
+
+  static constexpr int kBandCount = 3;
+  static constexpr LevelBand kBand0{
+      &kPatternJ, {&kPatternI, &kPatternI, &kPatternI}, {&kPatternI, &kPatternI, &kPatternI}};
+  static constexpr LevelBand kBand1{
+      &kPatternI, {&kPatternI, &kPatternI, &kPatternI}, {&kPatternI, &kPatternI, &kPatternI}};
+  static constexpr LevelBand kBand2{&kGeneralSpread,
+                                    {&kErrorDropped, &kErrorDropped, &kPatternK},
+                                    {&kErrorDropped, &kErrorDropped, &kPatternK}};
+  static int BandOf(int32_t level, const DotContext& context) {
+    const SpreadLimits& limits = context.limits;
+    if (level > 0 && level > limits.t2 && level > limits.t3) return level > limits.t1 ? 0 : 1;
+    return level == 0 && limits.t2 >= 0 ? 2 : kNoBand;
+  }
 
   static const SpreadPattern& DotPattern(int32_t level, const DotContext& context) {
     if (level <= context.limits.t3) return kPatternG;
