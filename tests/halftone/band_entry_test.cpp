@@ -50,7 +50,7 @@ class BandEntryTest : public InstanceFixture {
 };
 
 TEST_F(BandEntryTest, BandsWaitForTheLastResource) {
-  ASSERT_EQ(Create(ThreeSizeParams(0, 0)), RC_OK);
+  ASSERT_EQ(Create(TaggedThreeSizeParams(0, 0)), RC_OK);
   EXPECT_EQ(firstResource, kListResource);
   const int32_t expectedNext[kSequenceSteps] = {kFirstDataResource, kSquareMatrixResource,
                                                 kSplitTableResource, -1};
@@ -67,7 +67,7 @@ TEST_F(BandEntryTest, BandsWaitForTheLastResource) {
 }
 
 TEST_F(BandEntryTest, AResourceAfterTheLastIsRefusedAndWritesNothing) {
-  ASSERT_EQ(Create(ThreeSizeParams(0, 0)), RC_OK);
+  ASSERT_EQ(Create(TaggedThreeSizeParams(0, 0)), RC_OK);
   int32_t next = 0;
   for (int step = 0; step < kSequenceSteps; ++step) ASSERT_EQ(Step(step, &next), RC_OK);
   const int32_t stepsTaken = instance->resourceStep;
@@ -81,7 +81,7 @@ TEST_F(BandEntryTest, AResourceAfterTheLastIsRefusedAndWritesNothing) {
 }
 
 TEST_F(BandEntryTest, TheBandLimitIsTheRowWidthPlusOne) {
-  ASSERT_EQ(Create(ThreeSizeParams(0, 0)), RC_OK);
+  ASSERT_EQ(Create(TaggedThreeSizeParams(0, 0)), RC_OK);
   int32_t next = 0;
   for (int step = 0; step < kSequenceSteps; ++step) ASSERT_EQ(Step(step, &next), RC_OK);
   EXPECT_EQ(Band(0, 1025, 0), RC_OK);
@@ -94,7 +94,7 @@ TEST_F(BandEntryTest, TheBandLimitIsTheRowWidthPlusOne) {
 
 TEST_F(BandEntryTest, ModesThreeAndSixTakeTheSameRoute) {
   for (auto [pixelRepeat, modeSelect, mode] : {std::tuple{-1, 1, 3}, std::tuple{0, 0, 6}}) {
-    ASSERT_EQ(Create(ThreeSizeParams(pixelRepeat, modeSelect)), RC_OK);
+    ASSERT_EQ(Create(TaggedThreeSizeParams(pixelRepeat, modeSelect)), RC_OK);
     EXPECT_EQ(instance->mode, mode);
     int32_t next = 0;
     for (int step = 0; step < kSequenceSteps; ++step) ASSERT_EQ(Step(step, &next), RC_OK);
@@ -107,7 +107,7 @@ TEST_F(BandEntryTest, ModesThreeAndSixTakeTheSameRoute) {
 }
 
 TEST_F(BandEntryTest, AListThatStartsWithTheTerminatorEndsTheSequenceWithoutTables) {
-  ASSERT_EQ(Create(ThreeSizeParams(0, 0)), RC_OK);
+  ASSERT_EQ(Create(TaggedThreeSizeParams(0, 0)), RC_OK);
   const Bytes empty = IdList({});
   int32_t next = 0;
   ASSERT_EQ(HalftoneSetResource(instance, empty.data(), &next), RC_OK);
@@ -123,7 +123,7 @@ TEST_F(BandEntryTest, AListThatStartsWithTheTerminatorEndsTheSequenceWithoutTabl
 TEST_F(BandEntryTest, FaultSweepOverTheWholeSequenceLeavesNothing) {
   for (memtest::Op op : {memtest::Op::Allocate, memtest::Op::Lock}) {
     const int64_t points = SweepFaults(op, [&](bool faulted) {
-      const int32_t created = Create(ThreeSizeParams(2, 0));
+      const int32_t created = Create(TaggedThreeSizeParams(2, 0));
       if (created != RC_OK) {
         EXPECT_TRUE(faulted);
         EXPECT_EQ(created, op == memtest::Op::Allocate ? RC_ALLOC_FAILED : RC_LOCK_FAILED);

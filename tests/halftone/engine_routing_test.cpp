@@ -31,11 +31,14 @@ HalftoneParams WithMethod(HalftoneParams params, int32_t method, int32_t outputB
 }
 
 TEST_F(EngineRoutingTest, TheFirstResourceReachesTheEngineOfTheMode) {
-  const HalftoneParams base = ThreeSizeParams(0, 0);
+  const HalftoneParams base = TaggedThreeSizeParams(0, 0);
   const FirstStepCase cases[] = {
-      {WithMethod(base, 0, 2), 6, 3, 0, false, 3},  {ThreeSizeParams(-1, 1), 3, 3, 0, false, 3},
-      {WithMethod(base, 0, 1), 11, 1, 0, false, 7}, {WithMethod(base, 5, 2), 10, 4, 4, false, 3},
-      {WithMethod(base, 4, 2), 7, 21, 0, true, 15}, {WithMethod(base, 6, 1), 8, 21, 0, true, 31},
+      {WithMethod(base, 0, 2), 6, 3, 0, false, 3},
+      {TaggedThreeSizeParams(-1, 1), 3, 3, 0, false, 3},
+      {WithMethod(base, 0, 1), 11, 1, 0, false, 7},
+      {WithMethod(base, 5, 2), 10, 4, 4, false, 3},
+      {WithMethod(base, 4, 2), 7, 21, 0, true, 15},
+      {WithMethod(base, 6, 1), 8, 21, 0, true, 31},
   };
   const Bytes list = ResolutionList();
   for (const FirstStepCase& c : cases) {
@@ -77,7 +80,7 @@ CmLut OneBitLut(std::vector<uint8_t>& grid) {
 TEST_F(EngineRoutingTest, ModeElevenBandsReachTheOneBitEngine) {
   std::vector<uint8_t> grid;
   primary = OneBitLut(grid);
-  ASSERT_EQ(Create(WithMethod(ThreeSizeParams(0, 0), 0, 1)), RC_OK);
+  ASSERT_EQ(Create(WithMethod(TaggedThreeSizeParams(0, 0), 0, 1)), RC_OK);
   const Bytes list = ResolutionList();
   const Bytes unread = {0};
   const Bytes matrix = SmallMatrix();

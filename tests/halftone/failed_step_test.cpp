@@ -68,7 +68,7 @@ Bytes RankMatrix() {
 std::vector<ModeSequence> EveryMode(std::vector<uint8_t>& oneBitGrid,
                                     std::vector<uint8_t>& fourInkGrid,
                                     std::vector<uint8_t>& sevenInkGrid) {
-  const HalftoneParams base = ThreeSizeParams(0, 0);
+  const HalftoneParams base = TaggedThreeSizeParams(0, 0);
   const Bytes list = ResolutionList();
   const Bytes unread = {0};
   HalftoneParams fourInk = WithMethod(base, 5, 3, 2);
@@ -78,7 +78,7 @@ std::vector<ModeSequence> EveryMode(std::vector<uint8_t>& oneBitGrid,
   return {
       {"mode 6", base, ThreeSizeLut(), {list, unread, SmallMatrix(), LinearSplitTable()}},
       {"mode 3",
-       ThreeSizeParams(-1, 1),
+       TaggedThreeSizeParams(-1, 1),
        ThreeSizeLut(),
        {list, unread, SmallMatrix(), LinearSplitTable()}},
       {"mode 11", WithMethod(base, 0, 0, 1), oneBit, {list, unread, SmallMatrix()}},

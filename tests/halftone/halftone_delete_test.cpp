@@ -13,14 +13,14 @@ namespace pzn {
 namespace {
 
 using testing::InstanceFixture;
-using testing::OneBitParams;
+using testing::OneInkParams;
 
 class HalftoneDeleteTest : public InstanceFixture {
  protected:
   // An instance holding owning blocks and views in several slots, as an
   // engine leaves it: 4 owning blocks, 6 views.
   void CreateWithBlocks() {
-    ASSERT_EQ(Create(OneBitParams()), RC_OK);
+    ASSERT_EQ(Create(OneInkParams()), RC_OK);
     ASSERT_EQ(AllocErrorRows(instance, 3, 3, 100), RC_OK);
     ASSERT_EQ(AllocTableGroup(instance, 26, 1), RC_OK);
     const std::vector<uint8_t> matrix = {2, 2, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0};
@@ -40,7 +40,7 @@ TEST_F(HalftoneDeleteTest, ReleasesEveryOwningBlockAndTheRecord) {
 }
 
 TEST_F(HalftoneDeleteTest, AFreshInstanceIsReleased) {
-  ASSERT_EQ(Create(OneBitParams()), RC_OK);
+  ASSERT_EQ(Create(OneInkParams()), RC_OK);
   EXPECT_EQ(LiveSinceStart(), 1);
   EXPECT_EQ(HalftoneDelete(instance), RC_OK);
 }
@@ -75,7 +75,7 @@ TEST_F(HalftoneDeleteTest, AFreeFailureFinishesThePassAndKeepsTheRecord) {
 }
 
 TEST_F(HalftoneDeleteTest, ARecordThatCannotBeFreedIsReported) {
-  ASSERT_EQ(Create(OneBitParams()), RC_OK);
+  ASSERT_EQ(Create(OneInkParams()), RC_OK);
   const MemHandle record = instance->selfHandle;
   memtest::Reset();
   memtest::FailNth(memtest::Op::Free, 1);
@@ -87,7 +87,7 @@ TEST_F(HalftoneDeleteTest, ARecordThatCannotBeFreedIsReported) {
 TEST_F(HalftoneDeleteTest, FaultSweepOverCreationBlocksAndDeletionLeavesNothing) {
   for (memtest::Op op : {memtest::Op::Allocate, memtest::Op::Lock}) {
     testing::SweepFaults(op, [&](bool faulted) {
-      if (Create(OneBitParams()) != RC_OK) {
+      if (Create(OneInkParams()) != RC_OK) {
         EXPECT_TRUE(faulted);
         return;
       }

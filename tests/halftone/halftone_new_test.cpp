@@ -14,7 +14,7 @@ namespace pzn {
 namespace {
 
 using testing::InstanceFixture;
-using testing::OneBitParams;
+using testing::OneInkParams;
 using HalftoneNewTest = InstanceFixture;
 
 TEST_F(HalftoneNewTest, ReservedIsCheckedFirst) {
@@ -24,7 +24,7 @@ TEST_F(HalftoneNewTest, ReservedIsCheckedFirst) {
 }
 
 TEST_F(HalftoneNewTest, MissingBlocksAreRefusedByPosition) {
-  const HalftoneParams params = OneBitParams();
+  const HalftoneParams params = OneInkParams();
   const HalftoneLuts luts{&primary, nullptr};
   const HalftoneLuts noPrimary{nullptr, &secondary};
   EXPECT_EQ(HalftoneNew(nullptr, &luts, 0, &firstResource, &instance), RC_BAD_ARG1);
@@ -46,7 +46,7 @@ TEST_F(HalftoneNewTest, ParameterChecksComeBeforeAllocation) {
                         {1, 6, 7, RC_BAD_ARG1}, {1, 5, 4, RC_OK},        {1, 4, 8, RC_OK},
                         {1, 6, 8, RC_OK}};
   for (const Case& c : cases) {
-    HalftoneParams params = OneBitParams();
+    HalftoneParams params = OneInkParams();
     params.paramKind = c.paramKind;
     params.method = c.method;
     params.inputFormat = c.method == 0 ? 0 : 3;
@@ -67,7 +67,7 @@ TEST_F(HalftoneNewTest, InputFormatMustBeZeroExactlyForMethodZero) {
     int32_t method;
   };
   for (const Case& c : {Case{1, 0}, Case{0, 5}, Case{0, 4}, Case{-3, 0}}) {
-    HalftoneParams params = OneBitParams();
+    HalftoneParams params = OneInkParams();
     params.inputFormat = c.inputFormat;
     params.method = c.method;
     EXPECT_EQ(Create(params), RC_BAD_ARG1) << c.inputFormat << " " << c.method;
@@ -109,7 +109,7 @@ TEST_F(HalftoneNewTest, ModeFollowsOutputBitsMethodAndSelector) {
       {1, 0, -1, 196808, 5, RC_OK, 11},
   };
   for (const ModeCase& c : cases) {
-    HalftoneParams params = OneBitParams();
+    HalftoneParams params = OneInkParams();
     params.outputBits = c.outputBits;
     params.method = c.method;
     params.inputFormat = c.method == 0 ? 0 : 3;
@@ -130,7 +130,7 @@ TEST_F(HalftoneNewTest, ModeFollowsOutputBitsMethodAndSelector) {
 }
 
 TEST_F(HalftoneNewTest, CopiesTheBlocksAndPreparesTheRecord) {
-  HalftoneParams params = OneBitParams();
+  HalftoneParams params = OneInkParams();
   params.reserved2 = 77;
   primary.halftoneResource = 5150;
   primary.gridPoints[0] = 9;
@@ -158,7 +158,7 @@ TEST_F(HalftoneNewTest, ASecondaryTableIsCopiedAndCounted) {
   hasSecondary = true;
   secondary.halftoneResource = 99;
   secondary.outChannels = 4;
-  ASSERT_EQ(Create(OneBitParams()), RC_OK);
+  ASSERT_EQ(Create(OneInkParams()), RC_OK);
   EXPECT_EQ(instance->lutCount, 2);
   EXPECT_EQ(std::memcmp(&instance->luts[1], &secondary, sizeof(CmLut)), 0);
   EXPECT_EQ(firstResource, 4100);
@@ -166,7 +166,7 @@ TEST_F(HalftoneNewTest, ASecondaryTableIsCopiedAndCounted) {
 }
 
 TEST_F(HalftoneNewTest, RowWidthAtItsLimitWrapsToTheBandLimit) {
-  HalftoneParams params = OneBitParams();
+  HalftoneParams params = OneInkParams();
   params.rowWidth = INT32_MAX;
   ASSERT_EQ(Create(params), RC_OK);
   EXPECT_EQ(instance->params.rowWidth, INT32_MIN);
@@ -197,14 +197,14 @@ TEST_F(HalftoneNewTest, FinalResourceComesFromTheTableBeforeItsHeader) {
   AuxHeader refused = MakeHeader(0xFFFE, 1, 2);
   primary.auxBlock = refused.bytes;
   primary.halftoneFinalResource = 7;
-  ASSERT_EQ(Create(OneBitParams()), RC_OK);
+  ASSERT_EQ(Create(OneInkParams()), RC_OK);
   EXPECT_EQ(instance->finalResourceId, 7);
   EXPECT_EQ(HalftoneDelete(instance), RC_OK);
 
   for (int32_t notSet : {0, -1}) {
     primary.auxBlock = nullptr;
     primary.halftoneFinalResource = notSet;
-    ASSERT_EQ(Create(OneBitParams()), RC_OK);
+    ASSERT_EQ(Create(OneInkParams()), RC_OK);
     EXPECT_EQ(instance->finalResourceId, -1);
     EXPECT_EQ(HalftoneDelete(instance), RC_OK);
   }
@@ -222,7 +222,7 @@ TEST_F(HalftoneNewTest, FinalResourceFromAnAcceptedHeader) {
     AuxHeader header = MakeHeader(c.kind, 2001, -300);
     header.bytes[12] = 0x5A;
     primary.auxBlock = header.bytes;
-    HalftoneParams params = OneBitParams();
+    HalftoneParams params = OneInkParams();
     params.method = c.method;
     params.inputFormat = c.method == 0 ? 0 : 3;
     ASSERT_EQ(Create(params), RC_OK);
@@ -243,7 +243,7 @@ TEST_F(HalftoneNewTest, UnacceptedHeadersAreRefusedAndTheRecordFreed) {
     header.bytes[c.offset] = c.value;
     if (c.offset == 5) header.bytes[4] = 0xFE;
     primary.auxBlock = header.bytes;
-    EXPECT_EQ(Create(OneBitParams()), RC_BAD_RESOURCE) << c.offset;
+    EXPECT_EQ(Create(OneInkParams()), RC_BAD_RESOURCE) << c.offset;
     EXPECT_EQ(instance, nullptr);
     EXPECT_EQ(firstResource, 4100);
     EXPECT_EQ(LiveSinceStart(), 0);
@@ -272,7 +272,7 @@ TEST_F(HalftoneNewTest, AHeaderBlockOfKnownSizeIsReadWithinIt) {
     std::memcpy(block, header.bytes, std::min<size_t>(c.size, sizeof header.bytes));
     primary.auxBlock = static_cast<uint8_t*>(block);
     primary.auxBlockHandle = handle;
-    HalftoneParams params = OneBitParams();
+    HalftoneParams params = OneInkParams();
     params.method = c.method;
     params.inputFormat = c.method == 0 ? 0 : 3;
     EXPECT_EQ(Create(params), c.expected) << c.size << " " << c.method;
@@ -286,13 +286,13 @@ TEST_F(HalftoneNewTest, AHeaderBlockOfKnownSizeIsReadWithinIt) {
   AuxHeader callers = MakeHeader(2, 2001, -300);
   primary.auxBlock = callers.bytes;
   primary.auxBlockHandle = 0;
-  ASSERT_EQ(Create(OneBitParams()), RC_OK);
+  ASSERT_EQ(Create(OneInkParams()), RC_OK);
   EXPECT_EQ(instance->finalResourceId, -300);
   EXPECT_EQ(HalftoneDelete(instance), RC_OK);
 }
 
 TEST_F(HalftoneNewTest, AFailedAllocationLeavesNothing) {
-  const HalftoneParams params = OneBitParams();
+  const HalftoneParams params = OneInkParams();
   for (memtest::Op op : {memtest::Op::Allocate, memtest::Op::Lock}) {
     const int64_t points = testing::SweepFaults(op, [&](bool faulted) {
       const int32_t result = Create(params);

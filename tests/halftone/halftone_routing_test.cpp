@@ -7,11 +7,11 @@ namespace pzn {
 namespace {
 
 using testing::InstanceFixture;
-using testing::OneBitParams;
+using testing::OneInkParams;
 using HalftoneRoutingTest = InstanceFixture;
 
 TEST_F(HalftoneRoutingTest, ABandBeforeTheSequenceIsCompleteIsRefused) {
-  ASSERT_EQ(Create(OneBitParams()), RC_OK);
+  ASSERT_EQ(Create(OneInkParams()), RC_OK);
   uint8_t input[8] = {};
   uint8_t output[8] = {0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5};
   const uint8_t* inputRows[1] = {input};
@@ -24,7 +24,7 @@ TEST_F(HalftoneRoutingTest, ABandBeforeTheSequenceIsCompleteIsRefused) {
 }
 
 TEST_F(HalftoneRoutingTest, ACompleteSequenceWithoutAPatternMatrixHasNoBands) {
-  ASSERT_EQ(Create(OneBitParams()), RC_OK);
+  ASSERT_EQ(Create(OneInkParams()), RC_OK);
   instance->sequenceComplete = 1;
   uint8_t input[8] = {};
   uint8_t output[8] = {0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5, 0xA5};
@@ -36,7 +36,7 @@ TEST_F(HalftoneRoutingTest, ACompleteSequenceWithoutAPatternMatrixHasNoBands) {
 }
 
 TEST_F(HalftoneRoutingTest, AResourceAfterCompletionIsRefusedAndWritesNothing) {
-  ASSERT_EQ(Create(OneBitParams()), RC_OK);
+  ASSERT_EQ(Create(OneInkParams()), RC_OK);
   instance->sequenceComplete = 1;
   instance->resourceStep = 3;
   const uint8_t list[] = {0x10, 0x00, 0xFF, 0xFF};

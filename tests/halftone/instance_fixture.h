@@ -1,5 +1,5 @@
-// Parameter blocks and colour-table records built by hand for creating
-// halftone instances, with a check that every test gives back its memory.
+// A fixture creating halftone instances from the shared parameter and
+// colour-table builders, with a check that every test gives back its memory.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,30 +9,9 @@
 #include "T_pzn73q.h"
 #include "api/memory_testing.h"
 #include "engines/shared/instance.h"
+#include "support/halftone_records.h"
 
 namespace pzn::testing {
-
-inline HalftoneParams OneBitParams() {
-  HalftoneParams params{};
-  params.paramKind = 1;
-  params.inputFormat = 0;
-  params.method = 0;
-  params.hRes = 720;
-  params.vRes = 720;
-  params.outputBits = 1;
-  params.pixelRepeat = 0;
-  params.rowWidth = 1024;
-  return params;
-}
-
-inline CmLut PlainLut(uint32_t outChannels) {
-  CmLut lut{};
-  lut.outChannels = outChannels;
-  lut.halftoneResource = 4100;
-  lut.halftoneFinalResource = 0;
-  lut.dutyC = lut.dutyM = lut.dutyY = lut.dutyK = 1.0f;
-  return lut;
-}
 
 class InstanceFixture : public ::testing::Test {
  protected:
@@ -54,8 +33,8 @@ class InstanceFixture : public ::testing::Test {
     return HalftoneNew(&params, &luts, 0, &firstResource, &instance);
   }
 
-  CmLut primary = PlainLut(8);
-  CmLut secondary = PlainLut(8);
+  CmLut primary = LutBuilder().OutChannels(8).Resources(4100, 0);
+  CmLut secondary = LutBuilder().OutChannels(8).Resources(4100, 0);
   bool hasSecondary = false;
   HalftoneInstance* instance = nullptr;
   int32_t firstResource = 0;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "T_pzn73q.h"
+#include "support/halftone_records.h"
 #include "support/resource_bytes.h"
 
 namespace pzn::testing {
@@ -48,30 +49,20 @@ inline Bytes LinearSplitTable() {
 
 // A colour table whose gray-to-black curve falls from 255 to 0.
 inline CmLut ThreeSizeLut() {
-  CmLut lut{};
-  lut.outChannels = 8;
-  lut.halftoneResource = kListResource;
-  lut.halftoneFinalResource = kSplitTableResource;
-  lut.dutyAt0 = 100;
-  lut.dutyAt255 = 100;
-  lut.dutyC = lut.dutyM = lut.dutyY = lut.dutyK = 1.0f;
-  for (int i = 0; i < 256; ++i) lut.grayBlackCurve[i] = static_cast<uint8_t>(255 - i);
-  return lut;
+  return LutBuilder()
+      .OutChannels(8)
+      .Resources(kListResource, kSplitTableResource)
+      .DutyPercent(100, 100)
+      .FallingGrayToBlack();
 }
 
-inline HalftoneParams ThreeSizeParams(int32_t pixelRepeat, int32_t modeSelect) {
-  HalftoneParams params{};
-  params.paramKind = 1;
-  params.method = 0;
-  params.inputFormat = 0;
-  params.hRes = 720;
-  params.vRes = 720;
-  params.outputBits = 2;
-  params.pixelRepeat = pixelRepeat;
-  params.rowWidth = 1024;
-  params.modeSelect = modeSelect;
-  params.extensionTag = 196808;
-  return params;
+// The three-size block with the extension tag, so that pixelRepeat -1
+// chooses the mode by modeSelect.
+inline HalftoneParams TaggedThreeSizeParams(int32_t pixelRepeat, int32_t modeSelect) {
+  return ThreeSizeParams()
+      .PixelRepeat(pixelRepeat)
+      .ModeSelect(modeSelect)
+      .ExtensionTag(kThreeSizeExtensionTag);
 }
 
 }  // namespace pzn::testing
