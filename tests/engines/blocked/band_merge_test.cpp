@@ -8,7 +8,7 @@ namespace pzn::blocked {
 namespace {
 
 using testing::BlockedInstance;
-using testing::BlockedParams;
+using testing::BlockParams;
 using testing::SourceTable;
 
 constexpr int32_t kStride = 16;
@@ -45,7 +45,7 @@ class OddMerge : public ::testing::Test {
 };
 
 TEST_F(OddMerge, TwoBitOddDotsLandAtTheirSlot) {
-  Make(BlockedParams(2));
+  Make(BlockParams(2));
   // count 7: six dots, then dot 6 ORed into slot 2 of byte 1; the filler
   // dot (no ink) leaves slot 3 at 0.
   EXPECT_EQ(Band(7, 0, 0x00), (std::vector<uint8_t>{0xFF, 0xFC, 0x00, 0x00}));
@@ -58,7 +58,7 @@ TEST_F(OddMerge, TwoBitOddDotsLandAtTheirSlot) {
 }
 
 TEST_F(OddMerge, OneBitOddDotIsDelivered) {
-  HalftoneParams params = BlockedParams(1);
+  HalftoneParams params = BlockParams(1);
   params.method = 6;
   Make(params);
   EXPECT_EQ(Band(7, 0, 0x00)[0], 0xFE);

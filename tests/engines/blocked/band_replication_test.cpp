@@ -17,7 +17,7 @@ namespace pzn::blocked {
 namespace {
 
 using testing::BlockedInstance;
-using testing::BlockedParams;
+using testing::BlockParams;
 using testing::SourceTable;
 
 constexpr int32_t kDots = 48;
@@ -50,7 +50,7 @@ std::vector<uint8_t> RunRows(int32_t mode, int32_t inputFormat, int32_t pixelRep
   std::vector<uint8_t> page;
   std::thread worker([&] {
     const SourceTable table = FollowingTable();
-    HalftoneParams params = BlockedParams(mode == 7 ? 2 : 1);
+    HalftoneParams params = BlockParams(mode == 7 ? 2 : 1);
     params.method = mode == 7 ? 4 : 6;
     params.inputFormat = inputFormat;
     params.pixelRepeat = pixelRepeat;

@@ -13,7 +13,7 @@ namespace pzn::blocked {
 namespace {
 
 using testing::BlockedInstance;
-using testing::BlockedParams;
+using testing::BlockParams;
 using testing::SourceTable;
 
 constexpr int32_t kWidth = testing::kRowWidth + 1;
@@ -72,7 +72,7 @@ class Band : public ::testing::Test {
 };
 
 TEST_F(Band, RangeChecks) {
-  Make(BlockedParams(2));
+  Make(BlockParams(2));
   struct Case {
     int32_t bitOffset, start, count, rowCount, result;
   };
@@ -99,7 +99,7 @@ TEST_F(Band, RangeChecks) {
 }
 
 TEST_F(Band, OneBitWordsAllowLargerOffsets) {
-  HalftoneParams params = BlockedParams(1);
+  HalftoneParams params = BlockParams(1);
   params.method = 6;
   Make(params);
   BandArgs band = Args(4);
@@ -110,14 +110,14 @@ TEST_F(Band, OneBitWordsAllowLargerOffsets) {
 }
 
 TEST_F(Band, InputsWithoutOddDotMayEndAtTheLimit) {
-  HalftoneParams params = BlockedParams(2);
+  HalftoneParams params = BlockParams(2);
   params.pixelRepeat = 1;
   Make(params);
   EXPECT_EQ(CheckBand(h(), Args(kWidth)), RC_OK);
 }
 
 TEST_F(Band, MissingRowsAreRefused) {
-  Make(BlockedParams(2));
+  Make(BlockParams(2));
   BandArgs band = Args(4);
   band.inputRows = nullptr;
   EXPECT_EQ(CheckBand(h(), band), RC_BAD_ARG2);
@@ -139,7 +139,7 @@ TEST_F(Band, MissingRowsAreRefused) {
 }
 
 TEST_F(Band, ASharedInputRowNeedsNoSecondPixels) {
-  HalftoneParams params = BlockedParams(2);
+  HalftoneParams params = BlockParams(2);
   params.planeMode = 1;
   Make(params);
   inputs[1] = nullptr;
@@ -147,7 +147,7 @@ TEST_F(Band, ASharedInputRowNeedsNoSecondPixels) {
 }
 
 TEST_F(Band, SingleRowPlaneStrideMustFitTheDiscardRow) {
-  Make(BlockedParams(2));
+  Make(BlockParams(2));
   // The discard row holds 65 x 2 x 7 = 910 bytes; a band of 64 dots touches
   // 16 bytes per plane, so plane 6 may start at most at 894.
   BandArgs band = Args(64, 1);
@@ -162,7 +162,7 @@ TEST_F(Band, SingleRowPlaneStrideMustFitTheDiscardRow) {
 }
 
 TEST_F(Band, SingleRowPairsWithFillerRows) {
-  Make(BlockedParams(2), true);
+  Make(BlockParams(2), true);
   const KernelArgs rows = FrameRows(h(), Args(8, 1));
   EXPECT_EQ(rows.inputRows[0], inputs[0]);
   EXPECT_EQ(rows.inputRows[1], h()->pixelFillRow);
@@ -176,7 +176,7 @@ TEST_F(Band, SingleRowPairsWithFillerRows) {
 }
 
 TEST_F(Band, RowPairUsesTheCallersRows) {
-  Make(BlockedParams(2), true);
+  Make(BlockParams(2), true);
   const KernelArgs rows = FrameRows(h(), Args(8));
   for (int i = 0; i < 4; ++i) EXPECT_EQ(rows.inputRows[i], inputs[i]) << i;
   EXPECT_EQ(rows.outputRows[1], outputs[1]);
@@ -185,14 +185,14 @@ TEST_F(Band, RowPairUsesTheCallersRows) {
 }
 
 TEST_F(Band, OneTableReadsNoAttributes) {
-  Make(BlockedParams(2));
+  Make(BlockParams(2));
   const KernelArgs rows = FrameRows(h(), Args(8));
   EXPECT_EQ(rows.inputRows[2], h()->attrFillRow);
   EXPECT_EQ(rows.inputRows[3], h()->attrFillRow);
 }
 
 TEST_F(Band, SharedInputRowCarriesTheAttributesSecond) {
-  HalftoneParams params = BlockedParams(2);
+  HalftoneParams params = BlockParams(2);
   params.planeMode = 1;
   Make(params, true);
   KernelArgs rows = FrameRows(h(), Args(8, 1));
@@ -203,7 +203,7 @@ TEST_F(Band, SharedInputRowCarriesTheAttributesSecond) {
 }
 
 TEST_F(Band, DoubledPixelsAreExpanded) {
-  HalftoneParams params = BlockedParams(2);
+  HalftoneParams params = BlockParams(2);
   params.pixelRepeat = 7;
   Make(params, true);
   for (int b = 0; b < 8; ++b) pixelRows[0][b] = static_cast<uint8_t>(b + 1);
@@ -221,7 +221,7 @@ TEST_F(Band, DoubledPixelsAreExpanded) {
 }
 
 TEST_F(Band, EvenPartThenOddDot) {
-  Make(BlockedParams(2));
+  Make(BlockParams(2));
   BandArgs band = Args(7);
   band.start = 10;
   band.bitOffset = 1;
@@ -236,7 +236,7 @@ TEST_F(Band, EvenPartThenOddDot) {
 }
 
 TEST_F(Band, CountsWithoutOddOrEvenPart) {
-  Make(BlockedParams(2));
+  Make(BlockParams(2));
   ASSERT_EQ(RunBand(h(), Args(8), LoggingKernel), RC_OK);
   ASSERT_EQ(log.calls.size(), 1u);
   EXPECT_EQ(log.calls[0].count, 8);
@@ -251,7 +251,7 @@ TEST_F(Band, CountsWithoutOddOrEvenPart) {
 
 TEST_F(Band, OddDotOfRepeatedPixelsIsRefusedAfterTheEvenPart) {
   for (int32_t repeat : {1, 3}) {
-    HalftoneParams params = BlockedParams(2);
+    HalftoneParams params = BlockParams(2);
     params.pixelRepeat = repeat;
     Make(params);
     log.calls.clear();
@@ -276,7 +276,7 @@ TEST_F(Band, ASingleDotOfRepeatedPixelsIsRefusedBeforeTheRowChecks) {
   };
   for (const int32_t outputBits : {1, 2}) {
     for (const int32_t repeat : {1, 3, 7}) {
-      HalftoneParams params = BlockedParams(outputBits);
+      HalftoneParams params = BlockParams(outputBits);
       params.method = outputBits == 2 ? 4 : 6;
       params.pixelRepeat = repeat;
       Make(params);
@@ -297,7 +297,7 @@ TEST_F(Band, ASingleDotOfRepeatedPixelsIsRefusedBeforeTheRowChecks) {
 }
 
 TEST_F(Band, KernelFailureStopsTheBand) {
-  Make(BlockedParams(2));
+  Make(BlockParams(2));
   log.failWith = RC_BAD_BIT_DEPTH;
   EXPECT_EQ(RunBand(h(), Args(7), LoggingKernel), RC_BAD_BIT_DEPTH);
   EXPECT_EQ(log.calls.size(), 1u);
@@ -332,7 +332,7 @@ TEST_F(Band, KernelByModeAndResolution) {
 }
 
 TEST_F(Band, UnsupportedResolutionWritesNothing) {
-  HalftoneParams params = BlockedParams(2);
+  HalftoneParams params = BlockParams(2);
   params.hRes = 1080;
   Make(params);
   outputRows[0].assign(outputRows[0].size(), 0x5A);

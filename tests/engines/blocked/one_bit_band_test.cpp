@@ -13,7 +13,7 @@ namespace pzn::blocked {
 namespace {
 
 using testing::BlockedInstance;
-using testing::BlockedParams;
+using testing::BlockParams;
 using testing::SourceTable;
 using testing::UniformTable;
 
@@ -23,7 +23,7 @@ constexpr int32_t kDots = 64;
 // Runs `rows` rows (in pairs) of uniform pixels through a fresh mode-8
 // instance and returns every output byte.
 std::vector<uint8_t> RunPage(const SourceTable& table, int32_t rows) {
-  BlockedInstance ht(BlockedParams(1), table.lut);
+  BlockedInstance ht(BlockParams(1), table.lut);
   ht.Complete();
   std::vector<uint8_t> pixels(4 * kDots, 128);
   const uint8_t* inputs[4] = {pixels.data(), pixels.data(), nullptr, nullptr};

@@ -105,7 +105,7 @@ TEST(DotMix, StepFourDecodesUnlessInputIsLinear) {
       DotSplitTable(8, 0, [](int entry, int) { return static_cast<uint32_t>(entry / 2); });
   for (int32_t format : {4, 6, 8}) {
     testing::SourceTable table;
-    HalftoneParams params = testing::BlockedParams(2);
+    HalftoneParams params = testing::BlockParams(2);
     params.inputFormat = format;
     testing::BlockedInstance t(params, table.lut);
     t.TakeTablesAndMatrix();

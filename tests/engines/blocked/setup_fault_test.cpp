@@ -21,14 +21,14 @@ HalftoneParams WithRepeat(HalftoneParams params, int32_t repeat) {
 }
 
 HalftoneParams ModeEight() {
-  HalftoneParams params = testing::BlockedParams(1);
+  HalftoneParams params = testing::BlockParams(1);
   params.method = 6;
   return params;
 }
 
 HalftoneParams WideRows() {
   // 21 error rows of more than 65535 / 21 bytes: one block per row.
-  HalftoneParams params = testing::BlockedParams(2);
+  HalftoneParams params = testing::BlockParams(2);
   params.rowWidth = 1000;
   return params;
 }
@@ -61,9 +61,9 @@ void RunSequence(const Sequence& s, bool faulted) {
 
 TEST(SetupFaults, EveryAllocationAndLockOfBothSequences) {
   const Sequence sequences[] = {
-      {"mode 7", testing::BlockedParams(2), false},
-      {"mode 7, two tables", testing::BlockedParams(2), true},
-      {"mode 7, doubled pixels", WithRepeat(testing::BlockedParams(2), 7), true},
+      {"mode 7", testing::BlockParams(2), false},
+      {"mode 7, two tables", testing::BlockParams(2), true},
+      {"mode 7, doubled pixels", WithRepeat(testing::BlockParams(2), 7), true},
       {"mode 7, wide rows", WideRows(), false},
       {"mode 8", ModeEight(), false},
       {"mode 8, two tables", ModeEight(), true},

@@ -12,6 +12,7 @@
 
 #include "T_pzn73q.h"
 #include "engines/shared/instance.h"
+#include "support/halftone_records.h"
 
 namespace pzn::blocked::testing {
 
@@ -21,7 +22,7 @@ constexpr int16_t kSquareMatrix = 301;
 constexpr int16_t kWideMatrix = 302;
 constexpr int16_t kWide4Matrix = 303;
 constexpr int16_t kTallMatrix = 304;
-constexpr int32_t kRowWidth = 64;  // the band limit is one more
+constexpr int32_t kRowWidth = 64;  // BlockParams' rows; the band limit is one more
 
 // An eight-channel colour table over four axes of `levels.size()` nodes.
 struct SourceTable {
@@ -33,17 +34,13 @@ struct SourceTable {
   explicit SourceTable(const std::vector<uint8_t>& levels) {
     const auto points = static_cast<int32_t>(levels.size());
     grid.assign(static_cast<size_t>(points) * points * points * points * 8, 0);
-    lut.tableKind = 1;
-    lut.outChannels = 8;
-    for (int axis = 0; axis < 4; ++axis) {
-      lut.gridPoints[axis] = points;
-      std::memcpy(lut.gridNodes[axis], levels.data(), levels.size());
-    }
-    lut.gridData = grid.data();
-    lut.gridDataHandle = 1;  // owned by the test, never released by the library
-    lut.halftoneResource = kListResource;
-    lut.halftoneFinalResource = kFinalResource;
-    lut.dutyC = lut.dutyM = lut.dutyY = lut.dutyK = 1.0f;
+    pzn::testing::LutBuilder builder;
+    builder.TableKind(1)
+        .OutChannels(8)
+        .Resources(kListResource, kFinalResource)
+        .Grid(grid.data(), 1);
+    for (int axis = 0; axis < 4; ++axis) builder.Axis(axis, levels);
+    lut = builder;
   }
   // Byte offset of source node (i0, i1, i2, i3).
   size_t Node(int i0, int i1, int i2, int i3) const {
@@ -59,17 +56,7 @@ inline SourceTable UniformTable(uint8_t level) {
   return table;
 }
 
-inline HalftoneParams BlockedParams(int32_t outputBits) {
-  HalftoneParams params{};
-  params.paramKind = 1;
-  params.inputFormat = 4;
-  params.method = 4;
-  params.hRes = 720;
-  params.vRes = 720;
-  params.outputBits = outputBits;
-  params.rowWidth = kRowWidth;
-  return params;
-}
+using pzn::testing::BlockParams;
 
 inline std::vector<uint8_t> ResourceList(std::initializer_list<int16_t> numbers) {
   std::vector<uint8_t> bytes;

@@ -11,12 +11,12 @@ namespace pzn::blocked {
 namespace {
 
 using testing::BlockedInstance;
-using testing::BlockedParams;
+using testing::BlockParams;
 using testing::SourceTable;
 
 TEST(LevelSplit, WeighsTheLowerGridNode) {
   SourceTable table;
-  BlockedInstance t(BlockedParams(2), table.lut);
+  BlockedInstance t(BlockParams(2), table.lut);
   t.Complete();
   const LevelSplitEntry* split = LevelSplit(t.instance);
   struct Case {
@@ -84,7 +84,7 @@ TEST(BlockThresholds, OnlyTheFourRatiosHaveCurves) {
 
 TEST(BlockThresholds, StepThreeBuildsTheCurveOfTheRatio) {
   SourceTable table;
-  HalftoneParams params = BlockedParams(2);
+  HalftoneParams params = BlockParams(2);
   params.hRes = 1440;
   params.vRes = 720;
   BlockedInstance t(params, table.lut);
@@ -95,7 +95,7 @@ TEST(BlockThresholds, StepThreeBuildsTheCurveOfTheRatio) {
 
 TEST(BlockThresholds, Mode8RefusesARatioWithoutCurve) {
   SourceTable table;
-  HalftoneParams params = BlockedParams(1);
+  HalftoneParams params = BlockParams(1);
   params.method = 6;
   params.hRes = 1080;
   params.vRes = 720;
@@ -108,7 +108,7 @@ TEST(BlockThresholds, Mode8RefusesARatioWithoutCurve) {
 
 TEST(BlockThresholds, Mode7LeavesARatioWithoutCurveToTheBand) {
   SourceTable table;
-  HalftoneParams params = BlockedParams(2);
+  HalftoneParams params = BlockParams(2);
   params.hRes = 1080;
   params.vRes = 720;
   BlockedInstance t(params, table.lut);

@@ -10,12 +10,12 @@ namespace pzn::blocked {
 namespace {
 
 using testing::BlockedInstance;
-using testing::BlockedParams;
+using testing::BlockParams;
 using testing::SourceTable;
 
 TEST(SetupSteps, Mode7AsksForListMatrixAndSplitTable) {
   SourceTable table;
-  BlockedInstance t(BlockedParams(2), table.lut);
+  BlockedInstance t(BlockParams(2), table.lut);
   ASSERT_EQ(t.created, RC_OK);
   ASSERT_EQ(t.instance->mode, kModeTwoBitBlocks);
   EXPECT_EQ(t.next, testing::kListResource);
@@ -32,7 +32,7 @@ TEST(SetupSteps, Mode7AsksForListMatrixAndSplitTable) {
 
 TEST(SetupSteps, Mode8EndsWithTheMatrix) {
   SourceTable table;
-  HalftoneParams params = BlockedParams(1);
+  HalftoneParams params = BlockParams(1);
   params.method = 6;
   BlockedInstance t(params, table.lut);
   ASSERT_EQ(t.instance->mode, kModeOneBitBlocks);
@@ -46,14 +46,14 @@ TEST(SetupSteps, Mode8EndsWithTheMatrix) {
 
 TEST(SetupSteps, StepsBeyondTheSequenceAreRefused) {
   SourceTable table;
-  BlockedInstance t(BlockedParams(2), table.lut);
+  BlockedInstance t(BlockParams(2), table.lut);
   t.Complete();
   t.next = 77;
   EXPECT_EQ(Mode7ResourceStep(t.instance, ResourceView::Unbounded(""), &t.next), RC_BAD_RESOURCE);
   EXPECT_EQ(t.next, 77);
   EXPECT_EQ(t.instance->resourceStep, 5);
 
-  HalftoneParams params = BlockedParams(1);
+  HalftoneParams params = BlockParams(1);
   params.method = 6;
   BlockedInstance eight(params, table.lut);
   eight.TakeTablesAndMatrix();
@@ -64,7 +64,7 @@ TEST(SetupSteps, StepsBeyondTheSequenceAreRefused) {
 TEST(SetupSteps, EntryChecksFollowTheStepCount) {
   SourceTable table;
   for (int32_t kind : {0, 2, 3}) {
-    BlockedInstance t(BlockedParams(2), table.lut);
+    BlockedInstance t(BlockParams(2), table.lut);
     t.instance->params.paramKind = kind;
     const std::vector<uint8_t> list = testing::StandardList();
     EXPECT_EQ(
@@ -75,7 +75,7 @@ TEST(SetupSteps, EntryChecksFollowTheStepCount) {
     EXPECT_EQ(t.instance->blocks[kAttrFillSlot].ptr, nullptr);
   }
   // Mode 8 needs one bit per dot: 4 selects mode 8 but is refused here.
-  HalftoneParams params = BlockedParams(4);
+  HalftoneParams params = BlockParams(4);
   params.method = 6;
   BlockedInstance four(params, table.lut);
   ASSERT_EQ(four.instance->mode, kModeOneBitBlocks);
@@ -85,7 +85,7 @@ TEST(SetupSteps, EntryChecksFollowTheStepCount) {
 
 TEST(SetupSteps, WorkingRowsOfStepOne) {
   SourceTable table;
-  BlockedInstance t(BlockedParams(2), table.lut);
+  BlockedInstance t(BlockParams(2), table.lut);
   ASSERT_EQ(t.Step(testing::StandardList()), RC_OK);
   HalftoneInstance* h = t.instance;
   const int32_t width = testing::kRowWidth + 1;
@@ -112,7 +112,7 @@ TEST(SetupSteps, WorkingRowsOfStepOne) {
 TEST(SetupSteps, RowWidthsWithoutUsableRowsAreRefused) {
   SourceTable table;
   for (int32_t rowWidth : {-1, -100, 30000000, 0x7FFFFFF0}) {
-    HalftoneParams params = BlockedParams(2);
+    HalftoneParams params = BlockParams(2);
     params.rowWidth = rowWidth;
     BlockedInstance t(params, table.lut);
     ASSERT_EQ(t.created, RC_OK) << rowWidth;
@@ -123,7 +123,7 @@ TEST(SetupSteps, RowWidthsWithoutUsableRowsAreRefused) {
 
 TEST(SetupSteps, CandidatePairsDoubleTheFillerRows) {
   SourceTable table;
-  HalftoneParams params = BlockedParams(2);
+  HalftoneParams params = BlockParams(2);
   params.pixelRepeat = -1;
   params.extensionTag = 196808;
   BlockedInstance t(params, table.lut);
@@ -138,7 +138,7 @@ TEST(SetupSteps, PixelRepeatSevenDoublesInputPixels) {
   // The kernels read four bytes per pixel, so the buffers hold four bytes
   // per dot whatever the input format gives.
   for (const int32_t inputFormat : {1, 3, 6, 8}) {
-    HalftoneParams params = BlockedParams(2);
+    HalftoneParams params = BlockParams(2);
     params.pixelRepeat = 7;
     params.inputFormat = inputFormat;
     BlockedInstance t(params, table.lut);
@@ -156,7 +156,7 @@ TEST(SetupSteps, PixelRepeatSevenDoublesInputPixels) {
 TEST(SetupSteps, OtherPixelRepeatsAreRefused) {
   SourceTable table;
   for (int32_t repeat : {2, 4, 5, 6, 8, -2}) {
-    HalftoneParams params = BlockedParams(2);
+    HalftoneParams params = BlockParams(2);
     params.pixelRepeat = repeat;
     BlockedInstance t(params, table.lut);
     ASSERT_EQ(t.created, RC_OK) << repeat;
@@ -165,7 +165,7 @@ TEST(SetupSteps, OtherPixelRepeatsAreRefused) {
     EXPECT_EQ(t.next, 200) << repeat;
   }
   for (int32_t repeat : {0, 1, 3}) {
-    HalftoneParams params = BlockedParams(2);
+    HalftoneParams params = BlockParams(2);
     params.pixelRepeat = repeat;
     BlockedInstance t(params, table.lut);
     EXPECT_EQ(t.Step(testing::StandardList()), RC_OK) << repeat;
@@ -175,7 +175,7 @@ TEST(SetupSteps, OtherPixelRepeatsAreRefused) {
 
 TEST(SetupSteps, AMalformedListIsRefused) {
   SourceTable table;
-  BlockedInstance t(BlockedParams(2), table.lut);
+  BlockedInstance t(BlockParams(2), table.lut);
   EXPECT_EQ(t.Step(testing::ResourceList({1, 2, 3})), RC_BAD_RESOURCE);
 }
 
@@ -189,7 +189,7 @@ TEST(SetupSteps, StepTwoPicksTheMatrixByResolution) {
        {Case{720, 720, testing::kSquareMatrix}, Case{1440, 720, testing::kWide4Matrix},
         Case{720, 360, testing::kWideMatrix}, Case{720, 1440, testing::kTallMatrix},
         Case{2880, 720, testing::kWide4Matrix}}) {
-    HalftoneParams params = BlockedParams(2);
+    HalftoneParams params = BlockParams(2);
     params.hRes = c.hRes;
     params.vRes = c.vRes;
     BlockedInstance t(params, table.lut);
@@ -197,7 +197,7 @@ TEST(SetupSteps, StepTwoPicksTheMatrixByResolution) {
     ASSERT_EQ(t.Step({}), RC_OK);
     EXPECT_EQ(t.next, c.matrix) << c.hRes << "x" << c.vRes;
   }
-  BlockedInstance missing(BlockedParams(2), table.lut);
+  BlockedInstance missing(BlockParams(2), table.lut);
   ASSERT_EQ(missing.Step(testing::ResourceList({200, -1})), RC_OK);
   EXPECT_EQ(missing.Step({}), RC_BAD_RESOURCE);
   EXPECT_EQ(missing.next, -1);
@@ -206,7 +206,7 @@ TEST(SetupSteps, StepTwoPicksTheMatrixByResolution) {
 TEST(SetupSteps, StepTwoNeedsGridData) {
   SourceTable table;
   for (bool dropHandle : {true, false}) {
-    BlockedInstance t(BlockedParams(2), table.lut);
+    BlockedInstance t(BlockParams(2), table.lut);
     ASSERT_EQ(t.Step(testing::StandardList()), RC_OK);
     if (dropHandle) {
       t.instance->luts[0].gridDataHandle = 0;
@@ -219,7 +219,7 @@ TEST(SetupSteps, StepTwoNeedsGridData) {
 
 TEST(SetupSteps, OneTableServesBothAttributes) {
   SourceTable table;
-  BlockedInstance t(BlockedParams(2), table.lut);
+  BlockedInstance t(BlockParams(2), table.lut);
   t.Complete();
   const HalftoneInstance* h = t.instance;
   EXPECT_EQ(h->lutCount, 1);
@@ -235,7 +235,7 @@ TEST(SetupSteps, TwoTablesAreResampledApart) {
   SourceTable second;
   // Full ink on the secondary table's first channel at every node.
   for (size_t i = 0; i < second.grid.size(); i += 8) second.grid[i] = 255;
-  BlockedInstance t(BlockedParams(2), first.lut, &second.lut);
+  BlockedInstance t(BlockParams(2), first.lut, &second.lut);
   t.Complete();
   const HalftoneInstance* h = t.instance;
   ASSERT_EQ(h->lutCount, 2);
@@ -248,7 +248,7 @@ TEST(SetupSteps, ASecondTableTheKernelsCannotReadIsRefused) {
   SourceTable first;
   SourceTable second;
   second.lut.outChannels = 4;
-  BlockedInstance t(BlockedParams(2), first.lut, &second.lut);
+  BlockedInstance t(BlockParams(2), first.lut, &second.lut);
   ASSERT_EQ(t.Step(testing::StandardList()), RC_OK);
   EXPECT_EQ(t.Step({}), RC_BAD_ARG1);
 }

@@ -13,7 +13,7 @@ namespace pzn::blocked {
 namespace {
 
 using testing::BlockedInstance;
-using testing::BlockedParams;
+using testing::BlockParams;
 using testing::LargeDotSplitTable;
 using testing::SourceTable;
 using testing::UniformTable;
@@ -25,7 +25,7 @@ constexpr uint8_t kGuard = 0xA5;
 // Runs `rows` rows (in pairs) of uniform pixels through a fresh mode-7
 // instance and returns both output rows of every pair.
 std::vector<uint8_t> RunPage(const SourceTable& table, int32_t rows, int32_t rowCount = 2) {
-  BlockedInstance ht(BlockedParams(2), table.lut);
+  BlockedInstance ht(BlockParams(2), table.lut);
   ht.TakeTablesAndMatrix();
   EXPECT_EQ(ht.Step(LargeDotSplitTable()), RC_OK);
   EXPECT_EQ(ht.next, -1);

@@ -14,7 +14,7 @@ namespace pzn::blocked {
 namespace {
 
 using testing::BlockedInstance;
-using testing::BlockedParams;
+using testing::BlockParams;
 using testing::LargeDotSplitTable;
 using testing::SourceTable;
 using testing::UniformTable;
@@ -37,7 +37,7 @@ class DoubledResolutionBand : public ::testing::TestWithParam<Resolution> {
   // Runs `rows` rows (in pairs) of uniform pixels through a fresh mode-7
   // instance; returns the output rows of every pair.
   std::vector<uint8_t> RunPage(const SourceTable& table, int32_t rows, int32_t count = kDots) {
-    HalftoneParams params = BlockedParams(2);
+    HalftoneParams params = BlockParams(2);
     params.hRes = GetParam().hRes;
     params.vRes = GetParam().vRes;
     params.rowWidth = kDots;

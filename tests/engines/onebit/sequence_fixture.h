@@ -10,6 +10,7 @@
 
 #include "T_pzn73q.h"
 #include "api/memory_testing.h"
+#include "support/halftone_records.h"
 
 namespace pzn::testing {
 
@@ -51,28 +52,20 @@ class Mode11Fixture : public ::testing::Test {
     liveAtStart_ = memtest::LiveBlocks();
     // Five nodes per axis at 0, 64, 128, 192, 255; the black channel of the
     // nodes read by the level table holds the node's own level.
-    const uint8_t positions[5] = {0, 64, 128, 192, 255};
+    const std::vector<uint8_t> positions = {0, 64, 128, 192, 255};
     grid.assign(5 * 5 * 5 * 8, 0);
-    lut.outChannels = 8;
-    lut.gridPoints[0] = lut.gridPoints[1] = lut.gridPoints[2] = 5;
-    lut.gridPoints[3] = 1;
-    for (int k = 0; k < 5; ++k) {
-      for (int axis = 0; axis < 3; ++axis) lut.gridNodes[axis][k] = positions[k];
-      grid[5 + 8 * k] = positions[k];
-    }
-    lut.gridData = grid.data();
-    lut.dutyAt0 = 250;
-    lut.dutyAt255 = 100;
-    lut.halftoneResource = kIdListResource;
-    lut.dutyC = lut.dutyM = lut.dutyY = lut.dutyK = 1.0f;
+    for (int k = 0; k < 5; ++k) grid[5 + 8 * k] = positions[k];
+    lut = LutBuilder()
+              .OutChannels(8)
+              .Axis(0, positions)
+              .Axis(1, positions)
+              .Axis(2, positions)
+              .Axis(3, {0})
+              .Grid(grid.data())
+              .DutyPercent(250, 100)
+              .Resources(kIdListResource, 0);
 
-    params.paramKind = 1;
-    params.method = 0;
-    params.inputFormat = 0;
-    params.hRes = 720;
-    params.vRes = 720;
-    params.outputBits = 1;
-    params.rowWidth = 256;
+    params = OneInkParams().RowWidth(256);
 
     idList = Words({kEntryZeroResource, 701, 702, 703, 704, -1});
     entryZero = {0xDE, 0xAD};

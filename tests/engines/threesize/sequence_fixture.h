@@ -10,6 +10,7 @@
 
 #include "T_pzn73q.h"
 #include "resources.h"
+#include "support/halftone_records.h"
 
 namespace pzn::threesize::testing {
 
@@ -60,20 +61,16 @@ struct SequenceSetup {
   std::map<int32_t, Bytes> store;
 
   SequenceSetup(int32_t hRes, int32_t vRes, int32_t rowWidth = 256, int32_t pixelRepeat = 0) {
-    params.paramKind = 1;
-    params.inputFormat = 0;
-    params.method = 0;
-    params.hRes = hRes;
-    params.vRes = vRes;
-    params.outputBits = 2;
-    params.pixelRepeat = pixelRepeat;
-    params.rowWidth = rowWidth;
-    lut->dutyAt0 = 100;
-    lut->dutyAt255 = 100;
-    lut->dutyK = 1.0f;
-    for (int i = 0; i < 256; ++i) lut->grayBlackCurve[i] = static_cast<uint8_t>(255 - i);
-    lut->halftoneResource = kIdListNumber;
-    lut->halftoneFinalResource = kSplitTableNumber;
+    params = pzn::testing::ThreeSizeParams()
+                 .Resolution(hRes, vRes)
+                 .RowWidth(rowWidth)
+                 .PixelRepeat(pixelRepeat);
+    // Only the black duty factor is read by this engine.
+    *lut = pzn::testing::LutBuilder()
+               .DutyFactors(0.0f, 0.0f, 0.0f, 1.0f)
+               .DutyPercent(100, 100)
+               .FallingGrayToBlack()
+               .Resources(kIdListNumber, kSplitTableNumber);
     store[kIdListNumber] = IdList({kFirstDataNumber, kMatrixNumbers[1], kMatrixNumbers[2],
                                    kMatrixNumbers[3], kMatrixNumbers[4]});
     store[kFirstDataNumber] = Bytes{0};
