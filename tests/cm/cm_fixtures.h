@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "T_pzn73q.h"
+#include "support/halftone_records.h"
 
 namespace pzn::testing {
 
@@ -278,14 +279,7 @@ inline CmSettings DefaultSettings() {
 }
 
 inline HalftoneParams DefaultParams() {
-  HalftoneParams params;
-  std::memset(&params, 0, sizeof params);
-  params.paramKind = 1;
-  params.inputFormat = 1;
-  params.hRes = 720;
-  params.vRes = 720;
-  params.outputBits = 2;
-  return params;
+  return pzn::testing::ParamsBuilder().InputFormat(1).Resolution(720, 720).OutputBits(2);
 }
 
 // The bytes of a text resource, ended by a NUL as the plain calls need.

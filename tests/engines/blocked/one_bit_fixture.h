@@ -15,6 +15,7 @@
 #include "engines/blocked/kernels.h"
 #include "engines/blocked/setup/tables.h"
 #include "engines/shared/shared_records.h"
+#include "support/halftone_records.h"
 
 namespace pzn::blocked {
 
@@ -47,10 +48,8 @@ class OneBitKernelFixture : public ::testing::Test {
 
   OneBitKernelFixture()
       : instance(std::make_unique<HalftoneInstance>()), errorCells(8 * kRowCells) {
-    instance->params.outputBits = 1;
-    instance->params.rowWidth = kWidth;
-    instance->params.hRes = 720;
-    instance->params.vRes = 720;
+    instance->params =
+        pzn::testing::ParamsBuilder().OutputBits(1).RowWidth(kWidth).Resolution(720, 720);
     instance->mode = kModeOneBitBlocks;
     instance->lutCount = 2;
     instance->luts[0].gridData = DenseTable(0).data();

@@ -10,6 +10,7 @@
 
 #include "engines/blocked/kernels.h"
 #include "engines/blocked/setup/tables.h"
+#include "support/halftone_records.h"
 
 namespace pzn::blocked::testing {
 
@@ -19,10 +20,7 @@ class TwoBitInstance {
  public:
   explicit TwoBitInstance(int32_t width) : instance_(new HalftoneInstance{}) {
     HalftoneInstance& h = *instance_;
-    h.params.outputBits = 2;
-    h.params.rowWidth = width;
-    h.params.hRes = 720;
-    h.params.vRes = 720;
+    h.params = pzn::testing::ParamsBuilder().OutputBits(2).RowWidth(width).Resolution(720, 720);
     h.mode = kModeTwoBitBlocks;
     h.lutCount = 2;
     for (int r = 0; r < kErrorRowCount; ++r) {

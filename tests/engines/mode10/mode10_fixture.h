@@ -14,6 +14,7 @@
 #include "engines/mode10/setup/tables.h"
 #include "engines/shared/instance.h"
 #include "halftone/engine.h"
+#include "support/halftone_records.h"
 #include "support/resource_bytes.h"
 
 namespace pzn::mode10::testing {
@@ -89,22 +90,14 @@ class Mode10Instance {
  public:
   explicit Mode10Instance(int32_t rowWidth = 100, int32_t hRes = 360, int32_t vRes = 360) {
     std::memset(&in_, 0, sizeof in_);
-    in_.params.paramKind = 1;
-    in_.params.inputFormat = 3;
-    in_.params.method = 5;
-    in_.params.hRes = hRes;
-    in_.params.vRes = vRes;
-    in_.params.outputBits = 2;
-    in_.params.rowWidth = rowWidth + 1;
+    // HalftoneNew's copy: the band limit is one more than the caller's.
+    in_.params = pzn::testing::FourInkParams().Resolution(hRes, vRes).RowWidth(rowWidth + 1);
     in_.mode = kModeFourInk;
     in_.bandLimits = EngineOfMode(kModeFourInk)->bandLimits;
     in_.replicate = 1;
     in_.lutCount = 1;
-    for (int copy = 0; copy < 2; ++copy) {
-      in_.luts[copy].dutyC = in_.luts[copy].dutyM = 1.0f;
-      in_.luts[copy].dutyY = in_.luts[copy].dutyK = 1.0f;
-    }
-    in_.luts[0].halftoneFinalResource = kSplitTableNumber;
+    in_.luts[0] = pzn::testing::LutBuilder().Resources(0, kSplitTableNumber);
+    in_.luts[1] = pzn::testing::LutBuilder();
   }
   ~Mode10Instance() { Release(); }
   Mode10Instance(const Mode10Instance&) = delete;

@@ -6,6 +6,7 @@
 #include "api/memory_testing.h"
 #include "engines/mode10/band_fixture.h"
 #include "support/fault_sweep.h"
+#include "support/halftone_records.h"
 
 namespace pzn::mode10 {
 namespace {
@@ -17,22 +18,15 @@ constexpr int32_t kIdListNumber = 500;
 class Mode10Public : public ::testing::Test {
  protected:
   Mode10Public() : grid(UniformGrid(255)) {
-    params.paramKind = 1;
-    params.inputFormat = 3;
-    params.method = 5;
-    params.hRes = 360;
-    params.vRes = 360;
-    params.outputBits = 2;
-    params.rowWidth = 64;
-    lut.outChannels = 4;
-    lut.gridPoints[0] = lut.gridPoints[1] = lut.gridPoints[2] = kGridNodes;
-    lut.gridPoints[3] = 1;
-    for (int axis = 0; axis < 3; ++axis) std::memcpy(lut.gridNodes[axis], levels.data(), 32);
-    lut.gridData = grid.data.data();
-    lut.gridDataHandle = 1;
-    lut.halftoneResource = kIdListNumber;
-    lut.halftoneFinalResource = kSplitTableNumber;
-    lut.dutyC = lut.dutyM = lut.dutyY = lut.dutyK = 1.0f;
+    params = pzn::testing::FourInkParams().RowWidth(64);
+    lut = pzn::testing::LutBuilder()
+              .OutChannels(4)
+              .Axis(0, levels)
+              .Axis(1, levels)
+              .Axis(2, levels)
+              .Axis(3, {0})
+              .Grid(grid.data.data(), 1)
+              .Resources(kIdListNumber, kSplitTableNumber);
     std::vector<Split> entries = UniformSplit({0, 0, 0});
     entries[255] = {0, 0, 255};
     splits = SplitTable(entries);

@@ -11,6 +11,7 @@
 #include "engines/onebit/setup/tables.h"
 #include "engines/shared/instance.h"
 #include "halftone/engine.h"
+#include "support/halftone_records.h"
 
 namespace pzn::testing {
 
@@ -24,11 +25,7 @@ class HandInstance {
     std::memset(&instance, 0, sizeof instance);
     instance.mode = kModeOneBit;
     instance.bandLimits = EngineOfMode(kModeOneBit)->bandLimits;
-    instance.params.paramKind = 1;
-    instance.params.hRes = hRes;
-    instance.params.vRes = vRes;
-    instance.params.outputBits = 1;
-    instance.params.rowWidth = width;
+    instance.params = pzn::testing::OneInkParams().Resolution(hRes, vRes).RowWidth(width);
     instance.matrixWidth = matrixWidth;
     instance.matrixHeight = matrixHeight;
     instance.matrixCells = matrixWidth * matrixHeight;

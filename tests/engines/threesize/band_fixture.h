@@ -12,16 +12,14 @@
 #include "engines/threesize/setup/tables.h"
 #include "engines/threesize/threesize.h"
 #include "halftone/engine.h"
+#include "support/halftone_records.h"
 
 namespace pzn::threesize::testing {
 
 class HandBuiltInstance {
  public:
   HandBuiltInstance(int32_t hRes, int32_t vRes, int32_t width) : instance_{} {
-    instance_.params.hRes = hRes;
-    instance_.params.vRes = vRes;
-    instance_.params.rowWidth = width;
-    instance_.params.outputBits = 2;
+    instance_.params = pzn::testing::ThreeSizeParams().Resolution(hRes, vRes).RowWidth(width);
     instance_.replicate = 1;
     instance_.mode = kModeThreeSize;
     instance_.bandLimits = EngineOfMode(kModeThreeSize)->bandLimits;
