@@ -203,73 +203,92 @@ TEST(Separation, BlackInputIsBlackInk) {
   EXPECT_LE(Total(profile::WithBlackInput(m, red, 1.0)), m.inkLimit + 1e-9);
 }
 
-// The demo's four-input table: within the ink limit everywhere; the RGB
-// slice is free of creases, judged on the printed colour: between three
-// neighbouring nodes the printed colour bends by little more than the
-// wanted colour does, wherever the wanted colour is in reach.
+// The demo's tables, seven inks (the RGB slice of the four-input table)
+// and four: within the ink limit everywhere; free of creases, judged on
+// the printed colour: between three neighbouring nodes the printed colour
+// bends by little more than the wanted colour does, wherever the wanted
+// colour is in reach.
 TEST(DemoTable, InkLimitAndNoCreases) {
-  const SeparationModel m = SevenInk();
   constexpr int kNodes = 17;
-  const profile::ColourGrid grid = profile::FourInputSevenInkGrid(kNodes, m);
-  const auto& v = grid.nodes[0];
-  auto at = [&](int a, int b, int c, int d) {
-    return &grid.data[((((static_cast<size_t>(a) * kNodes + b) * kNodes + c) * kNodes) + d) *
-                      grid.outChannels];
+  struct Case {
+    const char* name;
+    SeparationModel model;
+    profile::ColourGrid grid;
+    size_t nodeStride;  // table nodes from one RGB node to the next
+    size_t nodeOffset;  // the node of black input 0 within an RGB node's
   };
-  int worstTotal = 0;
-  for (size_t node = 0; node < grid.NodeCount(); ++node) {
-    int total = 0;
-    for (int ch = 0; ch < 7; ++ch) total += grid.data[node * grid.outChannels + ch];
-    worstTotal = std::max(worstTotal, total);
-  }
-  EXPECT_LE(worstTotal, 3 * 255);
-  auto printed = [&](int a, int b, int c) {
-    const uint8_t* bytes = at(a, b, c, kNodes - 1);
-    double coverage[7];
-    for (int ch = 0; ch < 7; ++ch) coverage[ch] = bytes[ch] / 255.0;
-    return profile::LabOfSrgb(profile::PaperColour(m.inks, coverage));
+  const SeparationModel seven = SevenInk();
+  const SeparationModel four = FourInk();
+  const std::vector<Case> cases = {
+      {"seven inks", seven, profile::FourInputSevenInkGrid(kNodes, seven), kNodes, kNodes - 1},
+      {"four inks", four, profile::RgbToCmykGrid(kNodes, four), 1, 0},
   };
-  auto wanted = [&](int a, int b, int c) {
-    return profile::LabOfSrgb({v[a] / 255.0, v[b] / 255.0, v[c] / 255.0});
-  };
-  auto bend = [](const profile::Lab& lo, const profile::Lab& mid, const profile::Lab& hi) {
-    return std::sqrt(std::pow(lo[0] - 2 * mid[0] + hi[0], 2) +
-                     std::pow(lo[1] - 2 * mid[1] + hi[1], 2) +
-                     std::pow(lo[2] - 2 * mid[2] + hi[2], 2));
-  };
-  std::vector<bool> reachable(static_cast<size_t>(kNodes) * kNodes * kNodes);
-  for (int a = 0; a < kNodes; ++a)
-    for (int b = 0; b < kNodes; ++b)
-      for (int c = 0; c < kNodes; ++c) {
-        const Separation s = profile::Separate(m, {v[a] / 255.0, v[b] / 255.0, v[c] / 255.0});
-        reachable[(static_cast<size_t>(a) * kNodes + b) * kNodes + c] = s.deltaE < 0.5;
-      }
-  double worstExcess = 0;
-  int bends = 0;
-  for (int a = 1; a + 1 < kNodes; ++a)
-    for (int b = 1; b + 1 < kNodes; ++b)
-      for (int c = 1; c + 1 < kNodes; ++c) {
-        const int node[3] = {a, b, c};
-        for (int axis = 0; axis < 3; ++axis) {
-          int lo[3] = {a, b, c};
-          int hi[3] = {a, b, c};
-          --lo[axis];
-          ++hi[axis];
-          bool inReach = true;
-          for (const int* n : {static_cast<const int*>(lo), node, static_cast<const int*>(hi)}) {
-            inReach =
-                inReach && reachable[(static_cast<size_t>(n[0]) * kNodes + n[1]) * kNodes + n[2]];
-          }
-          if (!inReach) continue;
-          ++bends;
-          const double excess =
-              bend(printed(lo[0], lo[1], lo[2]), printed(a, b, c), printed(hi[0], hi[1], hi[2])) -
-              bend(wanted(lo[0], lo[1], lo[2]), wanted(a, b, c), wanted(hi[0], hi[1], hi[2]));
-          worstExcess = std::max(worstExcess, excess);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const SeparationModel& m = c.model;
+    const profile::ColourGrid& grid = c.grid;
+    const int inks = static_cast<int>(m.inks.size());
+    const auto& v = grid.nodes[0];
+    auto at = [&](int a, int b, int cc) {
+      const size_t rgbNode = (static_cast<size_t>(a) * kNodes + b) * kNodes + cc;
+      return &grid.data[(rgbNode * c.nodeStride + c.nodeOffset) * grid.outChannels];
+    };
+    int worstTotal = 0;
+    for (size_t node = 0; node < grid.NodeCount(); ++node) {
+      int total = 0;
+      for (int ch = 0; ch < inks; ++ch) total += grid.data[node * grid.outChannels + ch];
+      worstTotal = std::max(worstTotal, total);
+    }
+    EXPECT_LE(worstTotal, 3 * 255);
+    auto printed = [&](int a, int b, int cc) {
+      const uint8_t* bytes = at(a, b, cc);
+      double coverage[7];
+      for (int ch = 0; ch < inks; ++ch) coverage[ch] = bytes[ch] / 255.0;
+      return profile::LabOfSrgb(profile::PaperColour(m.inks, coverage));
+    };
+    auto wanted = [&](int a, int b, int cc) {
+      return profile::LabOfSrgb({v[a] / 255.0, v[b] / 255.0, v[cc] / 255.0});
+    };
+    auto bend = [](const profile::Lab& lo, const profile::Lab& mid, const profile::Lab& hi) {
+      return std::sqrt(std::pow(lo[0] - 2 * mid[0] + hi[0], 2) +
+                       std::pow(lo[1] - 2 * mid[1] + hi[1], 2) +
+                       std::pow(lo[2] - 2 * mid[2] + hi[2], 2));
+    };
+    std::vector<bool> reachable(static_cast<size_t>(kNodes) * kNodes * kNodes);
+    for (int a = 0; a < kNodes; ++a)
+      for (int b = 0; b < kNodes; ++b)
+        for (int cc = 0; cc < kNodes; ++cc) {
+          const Separation s = profile::Separate(m, {v[a] / 255.0, v[b] / 255.0, v[cc] / 255.0});
+          reachable[(static_cast<size_t>(a) * kNodes + b) * kNodes + cc] = s.deltaE < 0.5;
         }
-      }
-  EXPECT_GT(bends, 1000);
-  EXPECT_LT(worstExcess, 2.0);
+    double worstExcess = 0;
+    int bends = 0;
+    for (int a = 1; a + 1 < kNodes; ++a)
+      for (int b = 1; b + 1 < kNodes; ++b)
+        for (int cc = 1; cc + 1 < kNodes; ++cc) {
+          const int node[3] = {a, b, cc};
+          for (int axis = 0; axis < 3; ++axis) {
+            int lo[3] = {a, b, cc};
+            int hi[3] = {a, b, cc};
+            --lo[axis];
+            ++hi[axis];
+            bool inReach = true;
+            for (const int* n : {static_cast<const int*>(lo), node, static_cast<const int*>(hi)}) {
+              inReach =
+                  inReach && reachable[(static_cast<size_t>(n[0]) * kNodes + n[1]) * kNodes + n[2]];
+            }
+            if (!inReach) continue;
+            ++bends;
+            const double excess =
+                bend(printed(lo[0], lo[1], lo[2]), printed(a, b, cc),
+                     printed(hi[0], hi[1], hi[2])) -
+                bend(wanted(lo[0], lo[1], lo[2]), wanted(a, b, cc), wanted(hi[0], hi[1], hi[2]));
+            worstExcess = std::max(worstExcess, excess);
+          }
+        }
+    EXPECT_GT(bends, 1000);
+    EXPECT_LT(worstExcess, 2.0);
+  }
 }
 
 }  // namespace
