@@ -122,22 +122,41 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
     const Vec modulation = hn::Set(d, chunk.modulation[i]);
     const Vec threshold =
         hn::Add(smallDotThreshold, hn::Sub(hn::Xor(modulation, negated), negated));
+    const Vec noDot = hn::VecFromMask(d, hn::Eq(hn::And(flags, nearSpreadFlag), zero));
+    // What does not wait for the own cell, so that the chain from one
+    // dot's cell to the next dot's stays short: total reaches the threshold
+    // where scaledCell exceeds threshold - 1 - levelTotal (neither side
+    // comes near overflowing), and the lanes that spread an error here.
+    const Vec thresholdLessTotal = hn::Sub(hn::Sub(threshold, one), levelTotal);
+    const Vec smallDotCandidates = hn::AndNot(largeOrMedium, diffusing);
+    const Vec lightCandidates = hn::And(noDot, diffusing);
+    const Vec denseDiffusing = hn::AndNot(noDot, diffusing);
+    const Vec eightTotalLessFullDot = hn::ShiftLeft<3>(hn::Sub(levelTotal, fullDot));
+    const Vec eightLevelTotal = hn::ShiftLeft<3>(levelTotal);
+
     // Division by 32 rounding toward zero, as the plain pass divides.
     const Vec scaledCell =
         hn::ShiftRight<5>(hn::Add(own, hn::And(hn::BroadcastSignBit(own), scaleRounding)));
-    const Vec total = hn::Add(levelTotal, scaledCell);
-    const Vec reached = hn::BroadcastSignBit(hn::Sub(hn::Sub(threshold, one), total));
-    const Vec smallDot = hn::And(hn::AndNot(largeOrMedium, reached), diffusing);
+    const Vec eightScaledCell = hn::ShiftLeft<3>(scaledCell);
+    const Vec reached = hn::VecFromMask(d, hn::Gt(scaledCell, thresholdLessTotal));
+    const Vec smallDot = hn::And(reached, smallDotCandidates);
     const Vec printed = hn::Or(largeOrMedium, smallDot);
+    const Vec light = hn::And(printed, lightCandidates);
+    const Vec total = hn::Add(levelTotal, scaledCell);
     const Vec error = hn::Sub(total, hn::And(printed, fullDot));
-    const Vec noDot = hn::VecFromMask(d, hn::Eq(hn::And(flags, nearSpreadFlag), zero));
-    const Vec light = hn::And(hn::And(noDot, printed), diffusing);
-    const Vec spread = hn::AndNot(light, hn::And(error, diffusing));
+    // Eight times the error spread here: a dot that printed spreads
+    // total - 255 unless its ink is light (the light lanes spread further,
+    // below); one that did not spreads total.
+    const Vec half =
+        hn::IfThenElse(hn::MaskFromVec(printed),
+                       hn::And(hn::Add(eightTotalLessFullDot, eightScaledCell), denseDiffusing),
+                       hn::And(hn::Add(eightLevelTotal, eightScaledCell), diffusing));
+    // A scaled cell is within 2^26 of 0, so eight errors stay within 2^30
+    // and halving them gives four errors exactly.
+    const Vec quarter = hn::ShiftRight<1>(half);
 
     // The dense spread, or the no-dot one where the ink is light (the
     // light lanes that printed spread nothing here).
-    const Vec quarter = hn::ShiftLeft<2>(spread);
-    const Vec half = hn::ShiftLeft<3>(spread);
     const Vec next = hn::Add(hn::LoadU(d, cell + kDotStep), half);
     hn::StoreU(next, d, cell + kDotStep);
     hn::StoreU(hn::Add(hn::LoadU(d, cell + 2 * kDotStep), quarter), d, cell + 2 * kDotStep);
