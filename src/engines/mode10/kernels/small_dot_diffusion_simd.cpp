@@ -34,13 +34,20 @@ const int32_t* LevelWords(const InkLevel& level) {
   return reinterpret_cast<const int32_t*>(&level);
 }
 
+// The new carry and own cell of a dot's lanes.
+struct CarryAndOwn {
+  Vec carry;
+  Vec own;
+};
+
 // The lanes where a light ink printed take the further spread of the plain
 // pass, after the vector spread left their cells as if no error were
-// spread (the own cell holding the carry). carry and own come back with
-// those lanes' new values.
-HWY_NOINLINE void SpreadLightLanes(const DiffusionTables& tables, const DotChunk& chunk, int32_t i,
-                                   int32_t* cell, Vec error, Vec lightLanes, Vec oldCarry,
-                                   Vec* carry, Vec* own) {
+// spread (the own cell holding the carry). Given the vector pass's carry
+// and own cell, returns them with those lanes' new values. By value, so
+// that the loop's stay in registers.
+HWY_NOINLINE CarryAndOwn SpreadLightLanes(const InkLevel* levels, const DotChunk& chunk, int32_t i,
+                                          int32_t* cell, Vec error, Vec lightLanes, Vec oldCarry,
+                                          CarryAndOwn vectorPass) {
   const Lanes d;
   alignas(16) int32_t errors[kErrorLanes];
   alignas(16) int32_t light[kErrorLanes];
@@ -49,19 +56,17 @@ HWY_NOINLINE void SpreadLightLanes(const DiffusionTables& tables, const DotChunk
   alignas(16) int32_t owns[kErrorLanes];
   hn::Store(error, d, errors);
   hn::Store(lightLanes, d, light);
-  hn::Store(*carry, d, carries);
+  hn::Store(vectorPass.carry, d, carries);
   hn::Store(oldCarry, d, oldCarries);
-  hn::Store(*own, d, owns);
+  hn::Store(vectorPass.own, d, owns);
   for (int lane = 0; lane < kErrorLanes; ++lane) {
     if (light[lane] == 0) continue;
     const uint32_t level = chunk.amounts[i] >> (8 * lane) & 0xFFu;
-    carries[lane] =
-        SpreadLightInkError(cell + lane, errors[lane], SmallAmount(tables.levels[level]),
-                            chunk.oddCell[i] != 0, oldCarries[lane]);
+    carries[lane] = SpreadLightInkError(cell + lane, errors[lane], SmallAmount(levels[level]),
+                                        chunk.oddCell[i] != 0, oldCarries[lane]);
     owns[lane] = cell[kDotStep + lane];
   }
-  *carry = hn::Load(d, carries);
-  *own = hn::Load(d, owns);
+  return CarryAndOwn{hn::Load(d, carries), hn::Load(d, owns)};
 }
 
 }  // namespace
@@ -82,11 +87,16 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
   const Vec scaleRounding = hn::Set(d, 31);
   const Vec zero = hn::Zero(d);
 
+  // Held in locals: the stores into the error cells could alias the tables.
+  const InkLevel* const levels = tables.levels;
+  const InkCells* const inkCells = tables.cells;
+  const uint32_t firstDot = chunk.firstDot;
+  const int32_t count = chunk.count;
   Vec carry = hn::LoadU(d, state.carry);
   Vec history = hn::BitCast(d, hn::LoadU(du, state.history));
-  int32_t* cell = tables.errorCells + kDotStep * chunk.firstDot;
+  int32_t* cell = tables.errorCells + kDotStep * firstDot;
   Vec own = hn::LoadU(d, cell);
-  for (int32_t i = 0; i < chunk.count; ++i, cell += kDotStep) {
+  for (int32_t i = 0; i < count; ++i, cell += kDotStep) {
     if (chunk.blank[i] != 0) {
       // Nothing prints here, and the error waiting for this dot is dropped.
       hn::StoreU(carry, d, cell);
@@ -96,9 +106,9 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
     }
     // The inks' level records, one field a vector.
     const uint32_t amounts = chunk.amounts[i];
-    const Vec ink0 = hn::Load(d, LevelWords(tables.levels[amounts & 0xFFu]));
-    const Vec ink1 = hn::Load(d, LevelWords(tables.levels[amounts >> 8 & 0xFFu]));
-    const Vec ink3 = hn::Load(d, LevelWords(tables.levels[amounts >> 24]));
+    const Vec ink0 = hn::Load(d, LevelWords(levels[amounts & 0xFFu]));
+    const Vec ink1 = hn::Load(d, LevelWords(levels[amounts >> 8 & 0xFFu]));
+    const Vec ink3 = hn::Load(d, LevelWords(levels[amounts >> 24]));
     const Vec firstHalves01 = hn::InterleaveLower(d, ink0, ink1);
     const Vec firstHalves23 = hn::InterleaveLower(d, noInk, ink3);
     const Vec secondHalves01 = hn::InterleaveUpper(d, ink0, ink1);
@@ -108,8 +118,8 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
     const Vec levelTotal = hn::ConcatLowerLower(d, secondHalves23, secondHalves01);
     const Vec flags = hn::ConcatUpperUpper(d, secondHalves23, secondHalves01);
 
-    const uint32_t x = chunk.firstDot + static_cast<uint32_t>(i);
-    const Vec matrixCell = hn::Load(d, tables.cells[x & kColumnMod].lane);
+    const uint32_t x = firstDot + static_cast<uint32_t>(i);
+    const Vec matrixCell = hn::Load(d, inkCells[x & kColumnMod].lane);
     // Masks of all ones where true. Cells and cell counts are below 2^16,
     // so the signed comparisons are the unsigned ones.
     const Vec large = hn::VecFromMask(d, hn::Lt(matrixCell, hn::And(largeMedium, lowHalf)));
@@ -168,7 +178,10 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
     carry = hn::AndNot(noDot, quarter);
     own = next;
     if (!hn::AllFalse(d, hn::MaskFromVec(light))) {
-      SpreadLightLanes(tables, chunk, i, cell, error, light, oldCarry, &carry, &own);
+      const CarryAndOwn spread =
+          SpreadLightLanes(levels, chunk, i, cell, error, light, oldCarry, CarryAndOwn{carry, own});
+      carry = spread.carry;
+      own = spread.own;
     }
 
     const Vec codes = hn::Or(largeMediumCode, hn::And(smallDot, one));
