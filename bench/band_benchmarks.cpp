@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -88,13 +89,25 @@ double Median(std::vector<double> values) {
 // Runs the engine's bands and the baseline's in alternating slices at the
 // same width and page and reports the median, smallest and largest of the
 // pairs' ratios of ns per dot, with the median ns per dot of each side.
+// With versusPlain, each pair also runs the job on the plain code beside the
+// baseline, and the row reports the ratios of the engine to it in the same
+// way. The two jobs then share the thread's random sequence, so their dots
+// are not those of --output_digests; their work is the same.
 void RunPairedBands(benchmark::State& state, scenario::ResourceStore& store,
                     const scenario::ProfileRow& row, int mode, Content content,
-                    SimdTarget simdTarget) {
+                    SimdTarget simdTarget, bool versusPlain) {
   BandJob job(store, row, mode, content, simdTarget);
   if (job.result() != RC_OK) {
     state.SkipWithError(job.failure().c_str());
     return;
+  }
+  std::optional<BandJob> plain;
+  if (versusPlain) {
+    plain.emplace(store, row, mode, content, SimdTarget::kPlain);
+    if (plain->result() != RC_OK) {
+      state.SkipWithError(plain->failure().c_str());
+      return;
+    }
   }
   BaselineJob baseline(job.width(), content);
   const int64_t baselineDotsPerBand = static_cast<int64_t>(job.width()) * kBandRows;
@@ -103,10 +116,13 @@ void RunPairedBands(benchmark::State& state, scenario::ResourceStore& store,
   std::vector<double> engineNs;
   std::vector<double> baselineNs;
   std::vector<double> ratios;
+  std::vector<double> plainNs;
+  std::vector<double> plainRatios;
   double engineSeconds = 0;
   for (auto _ : state) {
     const int engineBands = BandsPerSlice(job);
     const int baselineBands = BandsPerSlice(baseline);
+    const int plainBands = plain ? BandsPerSlice(*plain) : 0;
     auto engineSlice = [&] {
       const int64_t heapBefore = HeapAllocations();
       const int64_t memoryBefore = MemoryLayerCalls();
@@ -128,14 +144,33 @@ void RunPairedBands(benchmark::State& state, scenario::ResourceStore& store,
       baselineNs.push_back(1e9 * seconds /
                            static_cast<double>(baselineBands * baselineDotsPerBand));
     };
+    auto plainSlice = [&] {
+      if (!plain) return true;
+      const double start = ThreadSeconds();
+      for (int i = 0; i < plainBands; ++i) {
+        if (plain->Band() != RC_OK) return false;
+      }
+      const double seconds = ThreadSeconds() - start;
+      plainNs.push_back(1e9 * seconds / static_cast<double>(plainBands * plain->dotsPerBand()));
+      return true;
+    };
     for (int pair = 0; pair < kPairs; ++pair) {
-      if (pair % 2 == 1) baselineSlice();
-      if (!engineSlice()) {
+      bool banded = true;
+      if (pair % 2 == 1) {
+        baselineSlice();
+        banded = plainSlice();
+      }
+      banded = banded && engineSlice();
+      if (pair % 2 == 0) {
+        baselineSlice();
+        banded = banded && plainSlice();
+      }
+      if (!banded) {
         state.SkipWithError("Halftone failed while banding");
         return;
       }
-      if (pair % 2 == 0) baselineSlice();
       ratios.push_back(engineNs.back() / baselineNs.back());
+      if (plain) plainRatios.push_back(engineNs.back() / plainNs.back());
     }
     state.SetIterationTime(engineSeconds);
   }
@@ -146,6 +181,12 @@ void RunPairedBands(benchmark::State& state, scenario::ResourceStore& store,
   state.counters["ratio_median"] = Median(ratios);
   state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
   state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+  if (plain) {
+    state.counters["plain_ns_per_dot"] = Median(plainNs);
+    state.counters["plain_ratio_median"] = Median(plainRatios);
+    state.counters["plain_ratio_min"] = *std::min_element(plainRatios.begin(), plainRatios.end());
+    state.counters["plain_ratio_max"] = *std::max_element(plainRatios.begin(), plainRatios.end());
+  }
   state.counters["heap_allocations"] = static_cast<double>(heapAllocations);
   state.counters["memory_layer_calls"] = static_cast<double>(memoryLayerCalls);
   state.counters["instance_bytes"] = static_cast<double>(job.InstanceBytes());
@@ -205,14 +246,15 @@ void PrintBandDigests(scenario::ResourceStore& store, const std::vector<scenario
 }
 
 void RegisterBandBenchmarks(scenario::ResourceStore& store,
-                            const std::vector<scenario::ProfileRow>& rows, SimdTarget simdTarget) {
+                            const std::vector<scenario::ProfileRow>& rows, SimdTarget simdTarget,
+                            bool versusPlain) {
   for (const BandCase& band : BandCases(rows)) {
     // One run of all the pairs: the pairing, not repetition, steadies the
     // figures, and the median ratio is taken across the pairs.
     benchmark::RegisterBenchmark(band.name.c_str(),
-                                 [&store, band, simdTarget](benchmark::State& state) {
+                                 [&store, band, simdTarget, versusPlain](benchmark::State& state) {
                                    RunPairedBands(state, store, band.row, band.mode, band.content,
-                                                  simdTarget);
+                                                  simdTarget, versusPlain);
                                  })
         ->Iterations(1)
         ->Repetitions(1)

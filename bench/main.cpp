@@ -2,11 +2,12 @@
 // diffusion as the baseline. Besides Google Benchmark's own flags:
 //
 //   pzn_bench [--profile=DIR] [--table_json=FILE] [--output_digests]
-//             [--simd_target=plain|sse4|avx2|avx512]
+//             [--simd_target=plain|sse4|avx2|avx512] [--versus_plain]
 //
 // prints the summary table at the end and, with --table_json, writes it.
 // The engines run the SIMD target given (by default the best this CPU
-// runs), so that two runs pair the plain code with a SIMD one.
+// runs); --versus_plain pairs each band row with the same job on the plain
+// code too, and the table gives the ratio of the two.
 // Exits with 1 when a band allocated memory. --output_digests runs no
 // benchmark: it prints a digest of each benchmark page's dots instead.
 #include <benchmark/benchmark.h>
@@ -41,12 +42,15 @@ int main(int argc, char** argv) {
   std::string profile = PZN_DEMO_PROFILE_DIR;
   std::string jsonPath;
   bool outputDigests = false;
+  bool versusPlain = false;
   std::string targetName;
   pzn::SimdTarget simdTarget = pzn::BestSimdTarget();
   for (int i = 1; i < argc; ++i) {
     const std::string argument = argv[i];
     if (argument == "--output_digests") {
       outputDigests = true;
+    } else if (argument == "--versus_plain") {
+      versusPlain = true;
     } else if (TakeFlag(argument, "simd_target", &targetName)) {
       if (!ParseSimdTarget(targetName, &simdTarget)) {
         std::fprintf(stderr, "pzn_bench: --simd_target=%s: not one of plain, sse4, avx2, avx512\n",
@@ -74,11 +78,10 @@ int main(int argc, char** argv) {
     pzn::bench::PrintBandDigests(store, rows, simdTarget);
     return 0;
   }
-  benchmark::AddCustomContext("simd_target", pzn::SimdTargetName(simdTarget));
-  pzn::bench::RegisterBandBenchmarks(store, rows, simdTarget);
+  pzn::bench::RegisterBandBenchmarks(store, rows, simdTarget, versusPlain);
   pzn::bench::RegisterSetupBenchmarks(store, rows);
 
-  pzn::bench::TableReporter reporter(jsonPath);
+  pzn::bench::TableReporter reporter(jsonPath, pzn::SimdTargetName(simdTarget));
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   return reporter.bandingAllocationFree() ? 0 : 1;

@@ -89,6 +89,11 @@ struct TableReporter::BandRow {
   double ratio = 0;
   double ratioMin = 0;
   double ratioMax = 0;
+  // Against the same job on the plain code (--versus_plain); 0 without.
+  double plainNsPerDot = 0;
+  double plainRatio = 0;
+  double plainRatioMin = 0;
+  double plainRatioMax = 0;
   int pairs = 0;
   double target = 0;
   double heapAllocations = 0;
@@ -101,7 +106,8 @@ bool TableReporter::ReportContext(const Context& context) {
   std::ostringstream s;
   s << ModelName() << ", " << context.cpu_info.num_cpus << " logical CPUs at "
     << static_cast<int>(context.cpu_info.cycles_per_second / 1e6)
-    << " MHz, one core used, load average " << LoadAverage() << " at the start";
+    << " MHz, one core used, SIMD target " << simdTarget_ << ", load average " << LoadAverage()
+    << " at the start";
   machine_ = s.str();
   std::fprintf(stderr, "Running on %s\n", machine_.c_str());
   return true;
@@ -156,6 +162,12 @@ std::vector<TableReporter::BandRow> TableReporter::BandRows() const {
       row.memoryLayerCalls = c.at("memory_layer_calls");
       row.instanceBytes = c.at("instance_bytes");
       row.inkedShare = c.at("inked_share");
+      if (c.count("plain_ratio_median") != 0) {
+        row.plainNsPerDot = c.at("plain_ns_per_dot");
+        row.plainRatio = c.at("plain_ratio_median");
+        row.plainRatioMin = c.at("plain_ratio_min");
+        row.plainRatioMax = c.at("plain_ratio_max");
+      }
     }
     if (row.input == "photo") row.target = TargetRatio(row.mode);
     bands.push_back(row);
@@ -194,6 +206,24 @@ void TableReporter::PrintTable(const std::vector<BandRow>& bands) const {
                 row.heapAllocations + row.memoryLayerCalls, row.instanceBytes / 1024,
                 100 * row.inkedShare);
   }
+  bool versusPlain = false;
+  for (const BandRow& row : bands) versusPlain = versusPlain || row.plainRatio > 0;
+  if (versusPlain) {
+    std::printf(
+        "\nAgainst the plain code: engine ns/dot with SIMD target %s over the same job's\n"
+        "on the plain code, median (smallest - largest) of the same pairs.\n\n",
+        simdTarget_.c_str());
+    std::printf("%-7s %-10s %-6s %9s %9s %7s %-13s\n", "engine", "resolution", "input", "ns/dot",
+                "plain ns", "ratio", "spread");
+    for (const BandRow& row : bands) {
+      if (!row.error.empty()) continue;
+      char spread[32];
+      std::snprintf(spread, sizeof spread, "%.2f - %.2f", row.plainRatioMin, row.plainRatioMax);
+      std::printf("%-7s %-10s %-6s %9.2f %9.2f %7.2f %-13s\n",
+                  ("mode" + std::to_string(row.mode)).c_str(), row.resolution.c_str(),
+                  row.input.c_str(), row.nsPerDot, row.plainNsPerDot, row.plainRatio, spread);
+    }
+  }
   std::printf("\n%-36s %10s %-10s %11s\n", "setup", "ms", "target", "instance");
   for (const std::string& name : order_) {
     if (name.rfind("band/", 0) == 0) continue;
@@ -221,7 +251,8 @@ void TableReporter::PrintTable(const std::vector<BandRow>& bands) const {
 
 void TableReporter::WriteJson(const std::vector<BandRow>& bands) const {
   std::ofstream out(jsonPath_);
-  out << "{\n  \"machine\": " << JsonString(machine_) << ",\n  \"bands\": [";
+  out << "{\n  \"machine\": " << JsonString(machine_)
+      << ",\n  \"simd_target\": " << JsonString(simdTarget_) << ",\n  \"bands\": [";
   const char* separator = "\n";
   for (const BandRow& row : bands) {
     out << separator << "    {\"engine\": \"mode" << row.mode
@@ -238,6 +269,12 @@ void TableReporter::WriteJson(const std::vector<BandRow>& bands) const {
           << ", \"memory_layer_calls\": " << JsonNumber(row.memoryLayerCalls)
           << ", \"instance_bytes\": " << JsonNumber(row.instanceBytes)
           << ", \"inked_share\": " << JsonNumber(row.inkedShare);
+      if (row.plainRatio > 0) {
+        out << ", \"plain_ns_per_dot\": " << JsonNumber(row.plainNsPerDot)
+            << ", \"plain_ratio\": " << JsonNumber(row.plainRatio)
+            << ", \"plain_ratio_min\": " << JsonNumber(row.plainRatioMin)
+            << ", \"plain_ratio_max\": " << JsonNumber(row.plainRatioMax);
+      }
     } else {
       out << ", \"error\": " << JsonString(row.error);
     }

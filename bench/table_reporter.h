@@ -13,8 +13,10 @@ namespace pzn::bench {
 
 class TableReporter : public benchmark::BenchmarkReporter {
  public:
-  // jsonPath may be empty: no JSON file.
-  explicit TableReporter(std::string jsonPath) : jsonPath_(std::move(jsonPath)) {}
+  // jsonPath may be empty: no JSON file. simdTarget names the SIMD target
+  // the engines ran.
+  TableReporter(std::string jsonPath, std::string simdTarget)
+      : jsonPath_(std::move(jsonPath)), simdTarget_(std::move(simdTarget)) {}
 
   bool ReportContext(const Context& context) override;
   void ReportRuns(const std::vector<Run>& runs) override;
@@ -36,6 +38,7 @@ class TableReporter : public benchmark::BenchmarkReporter {
   void WriteJson(const std::vector<BandRow>& bands) const;
 
   std::string jsonPath_;
+  std::string simdTarget_;
   std::string machine_;
   std::vector<std::string> order_;
   std::map<std::string, Result> results_;  // by benchmark name, fastest repetition
