@@ -23,11 +23,9 @@ struct FirstStepCase {
   int32_t lastBitOffset;
 };
 
-HalftoneParams WithMethod(HalftoneParams params, int32_t method, int32_t outputBits) {
-  params.method = method;
-  params.inputFormat = method == 0 ? 0 : 3;
-  params.outputBits = outputBits;
-  return params;
+// Methods other than 0 read three-byte pixels.
+HalftoneParams WithMethod(const HalftoneParams& base, int32_t method, int32_t outputBits) {
+  return ParamsBuilder(base).Method(method).InputFormat(method == 0 ? 0 : 3).OutputBits(outputBits);
 }
 
 TEST_F(EngineRoutingTest, TheFirstResourceReachesTheEngineOfTheMode) {
@@ -63,17 +61,16 @@ TEST_F(EngineRoutingTest, TheFirstResourceReachesTheEngineOfTheMode) {
 
 // A one-bit table: two nodes on each axis, black channel 5 from 0 to 255.
 CmLut OneBitLut(std::vector<uint8_t>& grid) {
-  CmLut lut = ThreeSizeLut();
-  lut.dutyAt0 = 250;
-  for (int axis = 0; axis < 4; ++axis) {
-    lut.gridPoints[axis] = 2;
-    lut.gridNodes[axis][0] = 0;
-    lut.gridNodes[axis][1] = 255;
-  }
   grid.assign(16 * 8, 0);
   grid[5] = 0;
   grid[5 + 8] = 255;
-  lut.gridData = grid.data();
+  LutBuilder lut;
+  lut.OutChannels(8)
+      .Resources(kListResource, kSplitTableResource)
+      .DutyPercent(250, 100)
+      .FallingGrayToBlack()
+      .Grid(grid.data());
+  for (int axis = 0; axis < 4; ++axis) lut.Axis(axis, {0, 255});
   return lut;
 }
 

@@ -28,14 +28,6 @@ struct ModeSequence {
   std::vector<Bytes> resources;
 };
 
-HalftoneParams WithMethod(HalftoneParams params, int32_t method, int32_t inputFormat,
-                          int32_t outputBits) {
-  params.method = method;
-  params.inputFormat = inputFormat;
-  params.outputBits = outputBits;
-  return params;
-}
-
 // Two nodes on each axis (a fourth one of `fourthAxis` nodes) and
 // `channels` bytes per node, every byte 128.
 CmLut SmallGridLut(std::vector<uint8_t>& grid, uint32_t channels, int32_t fourthAxis) {
@@ -71,8 +63,8 @@ std::vector<ModeSequence> EveryMode(std::vector<uint8_t>& oneBitGrid,
   const HalftoneParams base = TaggedThreeSizeParams(0, 0);
   const Bytes list = ResolutionList();
   const Bytes unread = {0};
-  HalftoneParams fourInk = WithMethod(base, 5, 3, 2);
-  fourInk.hRes = fourInk.vRes = 360;
+  const HalftoneParams fourInk =
+      ParamsBuilder(base).Method(5).InputFormat(3).OutputBits(2).Resolution(360, 360);
   CmLut oneBit = SmallGridLut(oneBitGrid, 8, 2);
   oneBit.dutyAt0 = 250;
   return {
@@ -81,17 +73,20 @@ std::vector<ModeSequence> EveryMode(std::vector<uint8_t>& oneBitGrid,
        TaggedThreeSizeParams(-1, 1),
        ThreeSizeLut(),
        {list, unread, SmallMatrix(), LinearSplitTable()}},
-      {"mode 11", WithMethod(base, 0, 0, 1), oneBit, {list, unread, SmallMatrix()}},
+      {"mode 11",
+       ParamsBuilder(base).Method(0).InputFormat(0).OutputBits(1),
+       oneBit,
+       {list, unread, SmallMatrix()}},
       {"mode 10",
        fourInk,
        SmallGridLut(fourInkGrid, 4, 1),
        {list, GridNodeList(), RankMatrix(), LinearSplitTable()}},
       {"mode 7",
-       WithMethod(base, 4, 3, 2),
+       ParamsBuilder(base).Method(4).InputFormat(3).OutputBits(2),
        SmallGridLut(sevenInkGrid, 8, 2),
        {list, unread, SmallMatrix(), SplitTable(std::vector<SplitEntry>(512, {10, 10, 10}))}},
       {"mode 8",
-       WithMethod(base, 6, 3, 1),
+       ParamsBuilder(base).Method(6).InputFormat(3).OutputBits(1),
        SmallGridLut(sevenInkGrid, 8, 2),
        {list, unread, SmallMatrix()}},
   };

@@ -21,6 +21,8 @@ inline constexpr int32_t kThreeSizeExtensionTag = 196808;
 class ParamsBuilder {
  public:
   ParamsBuilder() { params_.paramKind = 1; }
+  // Starts from a block a test already has.
+  explicit ParamsBuilder(const HalftoneParams& start) : params_(start) {}
 
   ParamsBuilder& InputFormat(int32_t format) {
     params_.inputFormat = format;
