@@ -30,11 +30,13 @@ class DotTests {
 
   // Returns the running value after the test (one dot less when it fired).
   // Written without branches: the outcome is close to random.
+  // The test is the sign of threshold - x, all ones when it fired: running
+  // values stay within a few dots, far from overflow.
   int32_t Decide(int32_t x, uint32_t mask, uint8_t flag) {
     const int32_t threshold = base_ + ((history_ & mask) != 0 ? penalty_ : 0);
-    const int32_t fired = x > threshold ? 1 : 0;
-    flags_ = static_cast<uint8_t>(flags_ | (flag & -fired));
-    return x - fired * kFullDot;
+    const int32_t firedMask = (threshold - x) >> 31;
+    flags_ = static_cast<uint8_t>(flags_ | (flag & firedMask));
+    return x - (kFullDot & firedMask);
   }
   bool Fired(uint8_t flag) const { return (flags_ & flag) != 0; }
 
