@@ -81,10 +81,29 @@ scenario::Page MakePage(const Job& job, Content content) {
   return page;
 }
 
+// Where each band of a page lies in its rows.
+struct BandShape {
+  int32_t start = 0;
+  int32_t count = 0;
+  int32_t bitOffset = 0;
+};
+
+// The whole rows; and a band inside them, from a dot other than the first,
+// with its first dot inside the first output byte: kernels that pack dots
+// into bytes and words, or read the rows from a start, show their seams.
+std::vector<BandShape> BandShapes(const Job& job) {
+  const int32_t pixelRepeat = BandParams(job, kPageWidth).pixelRepeat;
+  // The band's dots stay a whole number of pairs of pixels.
+  const int32_t unit = 2 * std::max(pixelRepeat + 1, 1);
+  const int32_t start = 3 * unit;
+  const int32_t count = (kPageWidth - start) / unit * unit - unit;
+  return {{0, kPageWidth, 0}, {start, count, std::min(3, scenario::BitOffsetLimit(job.mode))}};
+}
+
 // The whole job with target: a fresh instance given the target before its
 // sequence completes, then the page in the band calls a driver makes.
 simdtest::JobOutput RunJob(scenario::ResourceStore& store, const Job& job, const CmLut* lut,
-                           const scenario::Page& page, SimdTarget target) {
+                           const scenario::Page& page, const BandShape& shape, SimdTarget target) {
   simdtest::JobOutput output;
   const HalftoneParams params = BandParams(job, page.width);
   const HalftoneLuts luts{lut, job.secondTable ? lut : nullptr};
@@ -118,8 +137,8 @@ simdtest::JobOutput RunJob(scenario::ResourceStore& store, const Job& job, const
       for (int i = 0; i < perCall; ++i) inputs[i] = page.rows[y + i].data();
     }
     for (int i = 0; i < perCall; ++i) outputs[i] = out[y + i].data();
-    output.results.push_back(
-        Halftone(instance, inputs, outputs, planeStride, 0, page.width, 0, perCall, y, 0, 0));
+    output.results.push_back(Halftone(instance, inputs, outputs, planeStride, shape.bitOffset,
+                                      shape.count, shape.start, perCall, y, 0, 0));
   }
   output.results.push_back(HalftoneDelete(instance));
   for (const auto& row : out) output.bytes.insert(output.bytes.end(), row.begin(), row.end());
@@ -140,7 +159,14 @@ TEST_P(SimdVariants, EveryTargetGivesThePlainBytes) {
   ASSERT_EQ(cm.rc, RC_OK) << job.name;
   const scenario::Page page = MakePage(job, content);
   const simdtest::SimdJob run = [&](SimdTarget target) {
-    return RunJob(store, job, CmGetLut(cm.instance), page, target);
+    simdtest::JobOutput output;
+    for (const BandShape& shape : BandShapes(job)) {
+      const simdtest::JobOutput part =
+          RunJob(store, job, CmGetLut(cm.instance), page, shape, target);
+      output.results.insert(output.results.end(), part.results.begin(), part.results.end());
+      output.bytes.insert(output.bytes.end(), part.bytes.begin(), part.bytes.end());
+    }
+    return output;
   };
   const simdtest::JobOutput plain = simdtest::ExpectEveryTargetMatchesPlain(run, job.name);
   const std::vector<int32_t> allOk(plain.results.size(), RC_OK);
