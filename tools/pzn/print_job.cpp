@@ -26,8 +26,10 @@ using Clock = std::chrono::steady_clock;
 using nlohmann::json;
 
 constexpr int kLargestPreview = 1200;
-// Dots of one page and of one row: bounds on the files a page writes.
-constexpr int64_t kLargestPage = int64_t{1} << 27;
+// Dots of one page and of one row: bounds on the files a page writes. A
+// page of 2^29 dots holds A4 and Letter at 2880 x 1440 dpi; its packed
+// planes of seven inks come to under 1 GB.
+constexpr int64_t kLargestPage = int64_t{1} << 29;
 constexpr int kWidestRow = 1 << 20;
 
 double MillisecondsSince(Clock::time_point start) {
