@@ -11,7 +11,7 @@ namespace pzn::threesize {
 struct RowJob {
   const int16_t* thresholds;   // 256 entries
   const DotShare* shares;      // 256 entries
-  const int16_t* jitterCurve;  // entry 0: span J, then J + 255 levels
+  const int16_t* jitterCurve;  // entry 0: the jitter span, then span + 255 levels
   const uint16_t* matrix;      // cells, row by row
   int32_t matrixWidth;
   int32_t matrixHeight;

@@ -44,8 +44,8 @@ class Planes {
   ErrorPlane planes_[kPlaneCount];
 };
 
-DotContext Context(const std::vector<int16_t>& thresholds, int32_t offset, bool oddM = false) {
-  return DotContext{thresholds.data(), offset, oddM, SpreadLimits{15, 3, 1}};
+DotContext Context(const std::vector<int16_t>& thresholds, int32_t offset, bool oddCell = false) {
+  return DotContext{thresholds.data(), offset, oddCell, SpreadLimits{15, 3, 1}};
 }
 
 TEST(SquareDecision, NoDotSpreadsEveryPlane) {
@@ -134,11 +134,12 @@ TEST(LowResWideDecision, OffsetSignsAndZeroShareSpread) {
     EXPECT_EQ(DecideDot<LowResWideRules>(planes.get(), kX, c.share, Context(thresholds, 20)),
               c.expected);
   }
-  // A share of 0 still spreads (pattern O) rather than dropping.
+  // A share of 0 still spreads (by the no-dot pattern) rather than dropping.
   Planes planes;
   planes.Cell(kLargePlane, kX) = 64;
   DecideDot<LowResWideRules>(planes.get(), kX, DotShare{0, 0, 0}, Context(thresholds, 20));
-  // e = 2: O gives 2e to x-3..x-1, 4e to x, 16e to x+1, 2e to x+2..x+3, carry 2e.
+  // An error of 2: the no-dot pattern gives 2 x 2 to x-3..x-1, 4 x 2 to x,
+  // 16 x 2 to x+1, 2 x 2 to x+2..x+3, and carries 2 x 2.
   EXPECT_EQ(planes.Around(kLargePlane, kX), (std::vector<int32_t>{4, 4, 4, 8, 32, 4, 4}));
   EXPECT_EQ(planes.Carry(kLargePlane), 4);
 }
@@ -146,7 +147,7 @@ TEST(LowResWideDecision, OffsetSignsAndZeroShareSpread) {
 // Which pattern a variant spreads with, by plane, share and parity.
 struct ChoiceCase {
   int32_t level;
-  bool oddM;
+  bool oddCell;
   const SpreadPattern* pattern;
 };
 
@@ -154,7 +155,7 @@ template <class Rules>
 void ExpectDotPatterns(const std::vector<ChoiceCase>& cases, SpreadLimits limits) {
   const std::vector<int16_t> thresholds(256, 128);
   for (const ChoiceCase& c : cases) {
-    DotContext context{thresholds.data(), 0, c.oddM, limits};
+    DotContext context{thresholds.data(), 0, c.oddCell, limits};
     EXPECT_EQ(&Rules::DotPattern(c.level, context), c.pattern) << "level " << c.level;
   }
 }
@@ -163,7 +164,7 @@ template <class Rules>
 void ExpectNoDotPatterns(Plane plane, const std::vector<ChoiceCase>& cases, SpreadLimits limits) {
   const std::vector<int16_t> thresholds(256, 128);
   for (const ChoiceCase& c : cases) {
-    DotContext context{thresholds.data(), 0, c.oddM, limits};
+    DotContext context{thresholds.data(), 0, c.oddCell, limits};
     EXPECT_EQ(Rules::NoDotPattern(plane, c.level, context), c.pattern)
         << "plane " << plane << " level " << c.level;
   }
@@ -171,112 +172,117 @@ void ExpectNoDotPatterns(Plane plane, const std::vector<ChoiceCase>& cases, Spre
 
 TEST(PatternChoice, Square) {
   const SpreadLimits limits{15, 3, 1};
-  ExpectDotPatterns<SquareRules>({{0, true, &kPatternAOdd},
-                                  {1, false, &kPatternAEven},
-                                  {2, true, &kPatternB},
-                                  {3, false, &kPatternB},
-                                  {10, true, &kPatternCOdd},
-                                  {10, false, &kPatternCEven},
-                                  {15, false, &kPatternCEven},
-                                  {16, true, &kPatternD},
-                                  {255, false, &kPatternD}},
+  ExpectDotPatterns<SquareRules>({{0, true, &kSquarePaleOddCell},
+                                  {1, false, &kSquarePaleEvenCell},
+                                  {2, true, &kSquareLight},
+                                  {3, false, &kSquareLight},
+                                  {10, true, &kSquareMidOddCell},
+                                  {10, false, &kSquareMidEvenCell},
+                                  {15, false, &kSquareMidEvenCell},
+                                  {16, true, &kSquareDark},
+                                  {255, false, &kSquareDark}},
                                  limits);
   ExpectNoDotPatterns<SquareRules>(
-      kLargePlane, {{0, false, nullptr}, {1, false, &kPatternD}, {200, true, &kPatternD}}, limits);
+      kLargePlane, {{0, false, nullptr}, {1, false, &kSquareDark}, {200, true, &kSquareDark}},
+      limits);
   ExpectNoDotPatterns<SquareRules>(kMediumPlane,
                                    {{0, false, nullptr},
-                                    {1, false, &kPatternE},
-                                    {15, true, &kPatternE},
-                                    {16, false, &kPatternD}},
+                                    {1, false, &kSquareMediumNoDot},
+                                    {15, true, &kSquareMediumNoDot},
+                                    {16, false, &kSquareDark}},
                                    limits);
-  ExpectNoDotPatterns<SquareRules>(kSmallPlane, {{0, false, &kPatternF}, {255, true, &kPatternF}},
-                                   limits);
+  ExpectNoDotPatterns<SquareRules>(
+      kSmallPlane, {{0, false, &kSquareSmallNoDot}, {255, true, &kSquareSmallNoDot}}, limits);
 }
 
 TEST(PatternChoice, Tall) {
   const SpreadLimits limits{111, 8, 2};
-  ExpectDotPatterns<TallRules>({{2, false, &kPatternG},
-                                {3, false, &kPatternH},
-                                {8, true, &kPatternH},
-                                {9, false, &kPatternI},
-                                {111, false, &kPatternI},
-                                {112, false, &kPatternJ}},
+  ExpectDotPatterns<TallRules>({{2, false, &kTallPale},
+                                {3, false, &kTallLight},
+                                {8, true, &kTallLight},
+                                {9, false, &kTallMid},
+                                {111, false, &kTallMid},
+                                {112, false, &kTallDark}},
                                limits);
   for (Plane plane : {kLargePlane, kMediumPlane}) {
     ExpectNoDotPatterns<TallRules>(plane,
                                    {{0, false, nullptr},
-                                    {1, false, &kPatternK},
-                                    {8, false, &kPatternK},
-                                    {9, false, &kPatternI}},
+                                    {1, false, &kTallNoDotLight},
+                                    {8, false, &kTallNoDotLight},
+                                    {9, false, &kTallMid}},
                                    limits);
   }
   ExpectNoDotPatterns<TallRules>(
-      kSmallPlane, {{0, false, &kPatternK}, {8, false, &kPatternK}, {9, true, &kPatternI}}, limits);
+      kSmallPlane,
+      {{0, false, &kTallNoDotLight}, {8, false, &kTallNoDotLight}, {9, true, &kTallMid}}, limits);
 }
 
 TEST(PatternChoice, LowResWide) {
   const SpreadLimits limits{14, 3, 0};
-  ExpectDotPatterns<LowResWideRules>({{0, false, &kPatternL},
-                                      {6, true, &kPatternL},
-                                      {7, false, &kPatternM},
-                                      {11, false, &kPatternM},
-                                      {12, false, &kPatternN},
-                                      {255, false, &kPatternN}},
+  ExpectDotPatterns<LowResWideRules>({{0, false, &kElevenBackNineAhead},
+                                      {6, true, &kElevenBackNineAhead},
+                                      {7, false, &kLowResWideMid},
+                                      {11, false, &kLowResWideMid},
+                                      {12, false, &kWideDark},
+                                      {255, false, &kWideDark}},
                                      limits);
   for (Plane plane : {kLargePlane, kMediumPlane, kSmallPlane}) {
-    ExpectNoDotPatterns<LowResWideRules>(plane, {{0, false, &kPatternO}, {100, true, &kPatternO}},
-                                         limits);
+    ExpectNoDotPatterns<LowResWideRules>(
+        plane, {{0, false, &kLowResWideNoDot}, {100, true, &kLowResWideNoDot}}, limits);
   }
 }
 
 TEST(PatternChoice, Wide) {
   const SpreadLimits limits{14, 3, 0};
-  ExpectDotPatterns<WideRules>({{0, false, &kPatternP},
-                                {3, true, &kPatternP},
-                                {4, false, &kPatternQ},
-                                {14, false, &kPatternQ},
-                                {15, false, &kPatternN}},
+  ExpectDotPatterns<WideRules>({{0, false, &kTenEachWay},
+                                {3, true, &kTenEachWay},
+                                {4, false, &kWideMid},
+                                {14, false, &kWideMid},
+                                {15, false, &kWideDark}},
                                limits);
   for (Plane plane : {kLargePlane, kMediumPlane}) {
     ExpectNoDotPatterns<WideRules>(
-        plane, {{0, true, nullptr}, {1, true, &kPatternROdd}, {50, false, &kPatternREven}}, limits);
+        plane,
+        {{0, true, nullptr}, {1, true, &kWideNoDotOddCell}, {50, false, &kWideNoDotEvenCell}},
+        limits);
   }
-  ExpectNoDotPatterns<WideRules>(kSmallPlane,
-                                 {{0, true, &kPatternROdd}, {0, false, &kPatternREven}}, limits);
+  ExpectNoDotPatterns<WideRules>(
+      kSmallPlane, {{0, true, &kWideNoDotOddCell}, {0, false, &kWideNoDotEvenCell}}, limits);
 }
 
 TEST(PatternChoice, ExtraWide) {
   const SpreadLimits limits{14, 3, 0};
-  ExpectDotPatterns<ExtraWideRules>({{0, false, &kPatternS},
-                                     {1, false, &kPatternS},
-                                     {2, false, &kPatternT},
-                                     {5, false, &kPatternT},
-                                     {6, false, &kPatternL},
-                                     {15, false, &kPatternL},
-                                     {16, false, &kPatternP}},
+  ExpectDotPatterns<ExtraWideRules>({{0, false, &kExtraWidePalest},
+                                     {1, false, &kExtraWidePalest},
+                                     {2, false, &kExtraWidePale},
+                                     {5, false, &kExtraWidePale},
+                                     {6, false, &kElevenBackNineAhead},
+                                     {15, false, &kElevenBackNineAhead},
+                                     {16, false, &kTenEachWay}},
                                     limits);
   for (Plane plane : {kLargePlane, kMediumPlane}) {
     ExpectNoDotPatterns<ExtraWideRules>(plane,
                                         {{0, false, nullptr},
-                                         {1, true, &kPatternROdd},
-                                         {1, false, &kPatternREven},
-                                         {2, false, &kPatternU},
-                                         {15, false, &kPatternU},
-                                         {16, false, &kPatternV}},
+                                         {1, true, &kWideNoDotOddCell},
+                                         {1, false, &kWideNoDotEvenCell},
+                                         {2, false, &kExtraWideNoDotLight},
+                                         {15, false, &kExtraWideNoDotLight},
+                                         {16, false, &kExtraWideNoDotDark}},
                                         limits);
   }
   ExpectNoDotPatterns<ExtraWideRules>(kSmallPlane,
-                                      {{0, true, &kPatternROdd},
-                                       {1, false, &kPatternREven},
-                                       {2, false, &kPatternU},
-                                       {16, false, &kPatternV}},
+                                      {{0, true, &kWideNoDotOddCell},
+                                       {1, false, &kWideNoDotEvenCell},
+                                       {2, false, &kExtraWideNoDotLight},
+                                       {16, false, &kExtraWideNoDotDark}},
                                       limits);
 }
 
 TEST(SpreadError, HalfWeightsShiftArithmetically) {
   Planes planes;
-  // S with e = -5: half is -3 (arithmetic shift), whole weight 1 is -5.
-  SpreadError(planes.get()[kLargePlane], kX, -5, kPatternS);
+  // The palest 2880 x 720 dot with an error of -5: half is -3 (arithmetic
+  // shift), whole weight 1 is -5.
+  SpreadError(planes.get()[kLargePlane], kX, -5, kExtraWidePalest);
   EXPECT_EQ(planes.Cell(kLargePlane, kX), -3);
   EXPECT_EQ(planes.Cell(kLargePlane, kX - 9), -5);
   EXPECT_EQ(planes.Cell(kLargePlane, kX - 23), -3);
@@ -291,7 +297,7 @@ TEST(SpreadError, CellXTakesTheOldCarry) {
   planes.get()[kSmallPlane].carry = 9;
   planes.Cell(kSmallPlane, kX) = 1000;  // already used by the decision
   planes.Cell(kSmallPlane, kX + 1) = 5;
-  SpreadError(planes.get()[kSmallPlane], kX, 3, kPatternD);
+  SpreadError(planes.get()[kSmallPlane], kX, 3, kSquareDark);
   EXPECT_EQ(planes.Cell(kSmallPlane, kX), 9 + 24);
   EXPECT_EQ(planes.Cell(kSmallPlane, kX + 1), 5 + 24);
   EXPECT_EQ(planes.Carry(kSmallPlane), 12);

@@ -28,8 +28,10 @@ class JitterCurveTest : public ::testing::Test {
   int64_t liveBefore_ = 0;
 };
 
-// Input g with jitter j reads entry 1 + j + (255 - g).
-int16_t Lookup(const int16_t* entries, int j, int g) { return entries[1 + j + (255 - g)]; }
+// An input level with a jitter reads entry 1 + jitter + (255 - input).
+int16_t Lookup(const int16_t* entries, int jitter, int input) {
+  return entries[1 + jitter + (255 - input)];
+}
 
 TEST_F(JitterCurveTest, LinearCurveGivesSpanTwo) {
   uint8_t curve[256];
@@ -37,15 +39,16 @@ TEST_F(JitterCurveTest, LinearCurveGivesSpanTwo) {
   ASSERT_EQ(BuildJitterCurve(curve, instance_.get(), kSlot), RC_OK);
   const int16_t* e = Entries();
   EXPECT_EQ(e[0], 2);
-  // h = 1: entry 1 repeats c[0], entries 2 .. 257 are c[0] .. c[255]; c[255]
-  // is 0, so entries 256 and 257 are 0.
+  // Half the span is 1: entry 1 repeats curve[0], entries 2 .. 257 are
+  // curve[0] .. curve[255]; curve[255] is 0, so entries 256 and 257 are 0.
   EXPECT_EQ(e[1], 255);
   EXPECT_EQ(e[2], 255);
   EXPECT_EQ(e[3], 254);
   EXPECT_EQ(e[255], 2);
   EXPECT_EQ(e[256], 0);
   EXPECT_EQ(e[257], 0);
-  // g = 255 with jitter 0 reads the repeated c[0], with jitter 1 c[0] too.
+  // Input 255 with jitter 0 reads the repeated curve[0], with jitter 1
+  // curve[0] too.
   EXPECT_EQ(Lookup(e, 0, 255), 255);
   EXPECT_EQ(Lookup(e, 1, 200), 255 - 55);
   EXPECT_GE(instance_->blocks[kSlot].size, 2 * (2 + 256));
@@ -54,7 +57,8 @@ TEST_F(JitterCurveTest, LinearCurveGivesSpanTwo) {
 TEST_F(JitterCurveTest, SteepFadeGivesWideSpan) {
   uint8_t curve[256] = {};
   for (int i = 0; i < 200; ++i) curve[i] = static_cast<uint8_t>(4 + (199 - i));
-  // n = 200: q = 2 x 56 / (4 + 0) = 28, J = 28, h = 14.
+  // The fade step is 200: 2 x 56 / (4 + 0) = 28 levels to fade out, a span
+  // of 28, half of it 14.
   ASSERT_EQ(BuildJitterCurve(curve, instance_.get(), kSlot), RC_OK);
   const int16_t* e = Entries();
   EXPECT_EQ(e[0], 28);
@@ -65,10 +69,11 @@ TEST_F(JitterCurveTest, SteepFadeGivesWideSpan) {
 }
 
 TEST_F(JitterCurveTest, SpanOfOneUsesTheCurveAsItIs) {
-  // A curve that is 4 or more up to 250 and ends in 0: n = 251.
+  // A curve that is 4 or more up to 250 and ends in 0: the fade step is 251.
   uint8_t curve[256] = {};
   for (int i = 0; i <= 250; ++i) curve[i] = 100;
-  // q = 2 x 5 / 100 = 0: J is 1, h 0, so entries 1 .. 256 are c[0 .. 255].
+  // 2 x 5 / 100 = 0 levels to fade out: a span of 1, half of it 0, so
+  // entries 1 .. 256 are curve[0 .. 255].
   ASSERT_EQ(BuildJitterCurve(curve, instance_.get(), kSlot), RC_OK);
   const int16_t* e = Entries();
   EXPECT_EQ(e[0], 1);
@@ -81,7 +86,8 @@ TEST_F(JitterCurveTest, SpanOfOneUsesTheCurveAsItIs) {
 TEST_F(JitterCurveTest, NonZeroEndPadsWithTheLastValue) {
   uint8_t curve[256];
   for (int i = 0; i < 256; ++i) curve[i] = i < 128 ? 40 : 2;
-  // n = 128: q = 2 x 128 / 42 = 6, J = 6, h = 3.
+  // The fade step is 128: 2 x 128 / 42 = 6 levels to fade out, a span of
+  // 6, half of it 3.
   ASSERT_EQ(BuildJitterCurve(curve, instance_.get(), kSlot), RC_OK);
   const int16_t* e = Entries();
   EXPECT_EQ(e[0], 6);

@@ -34,7 +34,7 @@ void ExpectBandsAgreeWithTheChoice(const std::vector<const LevelBand*>& bands) {
         if (band == kNoBand) continue;
         SCOPED_TRACE(testing::Message()
                      << "level " << level << " odd " << odd << " band " << band << " limits "
-                     << limits.t1 << "," << limits.t2 << "," << limits.t3);
+                     << limits.first << "," << limits.second << "," << limits.third);
         const LevelBand* b = BandNumbered(bands.data(), static_cast<int>(bands.size()), band);
         ASSERT_NE(b, nullptr);
         if (b->ifDot != &kGeneralSpread) {
@@ -103,19 +103,19 @@ void ExpectSameAsTheGeneralSpread() {
 }
 
 TEST(SpreadWrittenOut, MatchesTheGeneralSpread) {
-  ExpectSameAsTheGeneralSpread<PatternPair{&kPatternD, &kPatternD}>();
-  ExpectSameAsTheGeneralSpread<PatternPair{&kPatternF, &kPatternF}>();
-  ExpectSameAsTheGeneralSpread<PatternPair{&kPatternI, &kPatternI}>();
-  ExpectSameAsTheGeneralSpread<PatternPair{&kPatternJ, &kPatternJ}>();
-  ExpectSameAsTheGeneralSpread<PatternPair{&kPatternK, &kPatternK}>();
-  ExpectSameAsTheGeneralSpread<PatternPair{&kPatternM, &kPatternM}>();
-  ExpectSameAsTheGeneralSpread<PatternPair{&kPatternN, &kPatternN}>();
-  ExpectSameAsTheGeneralSpread<PatternPair{&kPatternO, &kPatternO}>();
-  ExpectSameAsTheGeneralSpread<PatternPair{&kPatternP, &kPatternP}>();
-  ExpectSameAsTheGeneralSpread<PatternPair{&kPatternV, &kPatternV}>();
+  ExpectSameAsTheGeneralSpread<PatternPair{&kSquareDark, &kSquareDark}>();
+  ExpectSameAsTheGeneralSpread<PatternPair{&kSquareSmallNoDot, &kSquareSmallNoDot}>();
+  ExpectSameAsTheGeneralSpread<PatternPair{&kTallMid, &kTallMid}>();
+  ExpectSameAsTheGeneralSpread<PatternPair{&kTallDark, &kTallDark}>();
+  ExpectSameAsTheGeneralSpread<PatternPair{&kTallNoDotLight, &kTallNoDotLight}>();
+  ExpectSameAsTheGeneralSpread<PatternPair{&kLowResWideMid, &kLowResWideMid}>();
+  ExpectSameAsTheGeneralSpread<PatternPair{&kWideDark, &kWideDark}>();
+  ExpectSameAsTheGeneralSpread<PatternPair{&kLowResWideNoDot, &kLowResWideNoDot}>();
+  ExpectSameAsTheGeneralSpread<PatternPair{&kTenEachWay, &kTenEachWay}>();
+  ExpectSameAsTheGeneralSpread<PatternPair{&kExtraWideNoDotDark, &kExtraWideNoDotDark}>();
   // Patterns of different reach on each side, picked by the parity mask.
-  ExpectSameAsTheGeneralSpread<PatternPair{&kPatternROdd, &kPatternREven}>();
-  ExpectSameAsTheGeneralSpread<PatternPair{&kPatternAOdd, &kPatternAEven}>();
+  ExpectSameAsTheGeneralSpread<PatternPair{&kWideNoDotOddCell, &kWideNoDotEvenCell}>();
+  ExpectSameAsTheGeneralSpread<PatternPair{&kSquarePaleOddCell, &kSquarePaleEvenCell}>();
 }
 
 }  // namespace

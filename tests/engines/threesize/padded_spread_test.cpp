@@ -8,10 +8,30 @@ namespace pzn::threesize {
 namespace {
 
 const SpreadPattern* const kWholePatterns[] = {
-    &kPatternAOdd, &kPatternAEven, &kPatternB,     &kPatternCOdd, &kPatternCEven, &kPatternD,
-    &kPatternE,    &kPatternF,     &kPatternG,     &kPatternH,    &kPatternI,     &kPatternJ,
-    &kPatternK,    &kPatternL,     &kPatternM,     &kPatternN,    &kPatternO,     &kPatternP,
-    &kPatternQ,    &kPatternROdd,  &kPatternREven, &kPatternT,    &kPatternU,     &kPatternV,
+    &kSquarePaleOddCell,
+    &kSquarePaleEvenCell,
+    &kSquareLight,
+    &kSquareMidOddCell,
+    &kSquareMidEvenCell,
+    &kSquareDark,
+    &kSquareMediumNoDot,
+    &kSquareSmallNoDot,
+    &kTallPale,
+    &kTallLight,
+    &kTallMid,
+    &kTallDark,
+    &kTallNoDotLight,
+    &kElevenBackNineAhead,
+    &kLowResWideMid,
+    &kWideDark,
+    &kLowResWideNoDot,
+    &kTenEachWay,
+    &kWideMid,
+    &kWideNoDotOddCell,
+    &kWideNoDotEvenCell,
+    &kExtraWidePale,
+    &kExtraWideNoDotLight,
+    &kExtraWideNoDotDark,
 };
 
 TEST(PaddedSpread, PaddedSpansStayInsideTheMargins) {

@@ -16,22 +16,34 @@ struct PatternCase {
   int wholeSum;    // sum of the other weights (carry included)
 };
 
-// Reach and weight totals of every pattern: each adds up to 32 (pattern M
-// to 34), counting a half as 1/2.
+// Reach and weight totals of every pattern: each adds up to 32 (the 720 x
+// 360 kernel's mid dot to 34), counting a half as 1/2.
 const PatternCase kPatterns[] = {
-    {"A odd", &kPatternAOdd, -10, 11, 0, 32}, {"A even", &kPatternAEven, -10, 10, 0, 32},
-    {"B", &kPatternB, -7, 7, 0, 32},          {"C odd", &kPatternCOdd, -4, 4, 0, 32},
-    {"C even", &kPatternCEven, -4, 5, 0, 32}, {"D", &kPatternD, -2, 2, 0, 32},
-    {"E", &kPatternE, -2, 2, 0, 32},          {"F", &kPatternF, -2, 2, 0, 32},
-    {"G", &kPatternG, -9, 11, 0, 32},         {"H", &kPatternH, -4, 4, 0, 32},
-    {"I", &kPatternI, -2, 2, 0, 32},          {"J", &kPatternJ, -1, 2, 0, 32},
-    {"K", &kPatternK, -1, 1, 0, 32},          {"L", &kPatternL, -11, 9, 0, 32},
-    {"M", &kPatternM, -6, 6, 0, 34},          {"N", &kPatternN, -4, 4, 0, 32},
-    {"O", &kPatternO, -3, 3, 0, 32},          {"P", &kPatternP, -10, 10, 0, 32},
-    {"Q", &kPatternQ, -7, 7, 0, 32},          {"R odd", &kPatternROdd, -2, 3, 0, 32},
-    {"R even", &kPatternREven, -3, 2, 0, 32}, {"S", &kPatternS, -23, 21, 28, 18},
-    {"T", &kPatternT, -13, 13, 0, 32},        {"U", &kPatternU, -4, 3, 0, 32},
-    {"V", &kPatternV, -4, 4, 0, 32},
+    {"SquarePaleOddCell", &kSquarePaleOddCell, -10, 11, 0, 32},
+    {"SquarePaleEvenCell", &kSquarePaleEvenCell, -10, 10, 0, 32},
+    {"SquareLight", &kSquareLight, -7, 7, 0, 32},
+    {"SquareMidOddCell", &kSquareMidOddCell, -4, 4, 0, 32},
+    {"SquareMidEvenCell", &kSquareMidEvenCell, -4, 5, 0, 32},
+    {"SquareDark", &kSquareDark, -2, 2, 0, 32},
+    {"SquareMediumNoDot", &kSquareMediumNoDot, -2, 2, 0, 32},
+    {"SquareSmallNoDot", &kSquareSmallNoDot, -2, 2, 0, 32},
+    {"TallPale", &kTallPale, -9, 11, 0, 32},
+    {"TallLight", &kTallLight, -4, 4, 0, 32},
+    {"TallMid", &kTallMid, -2, 2, 0, 32},
+    {"TallDark", &kTallDark, -1, 2, 0, 32},
+    {"TallNoDotLight", &kTallNoDotLight, -1, 1, 0, 32},
+    {"ElevenBackNineAhead", &kElevenBackNineAhead, -11, 9, 0, 32},
+    {"LowResWideMid", &kLowResWideMid, -6, 6, 0, 34},
+    {"WideDark", &kWideDark, -4, 4, 0, 32},
+    {"LowResWideNoDot", &kLowResWideNoDot, -3, 3, 0, 32},
+    {"TenEachWay", &kTenEachWay, -10, 10, 0, 32},
+    {"WideMid", &kWideMid, -7, 7, 0, 32},
+    {"WideNoDotOddCell", &kWideNoDotOddCell, -2, 3, 0, 32},
+    {"WideNoDotEvenCell", &kWideNoDotEvenCell, -3, 2, 0, 32},
+    {"ExtraWidePalest", &kExtraWidePalest, -23, 21, 28, 18},
+    {"ExtraWidePale", &kExtraWidePale, -13, 13, 0, 32},
+    {"ExtraWideNoDotLight", &kExtraWideNoDotLight, -4, 3, 0, 32},
+    {"ExtraWideNoDotDark", &kExtraWideNoDotDark, -4, 4, 0, 32},
 };
 
 TEST(SpreadPatterns, ReachAndTotals) {
@@ -68,26 +80,26 @@ int WeightAt(const SpreadPattern& p, int offset) {
 }
 
 TEST(SpreadPatterns, GapsAndParityForms) {
-  // The odd form of A skips x + 10 and reaches x + 11.
-  EXPECT_EQ(WeightAt(kPatternAOdd, 9), 1);
-  EXPECT_EQ(WeightAt(kPatternAOdd, 10), 0);
-  EXPECT_EQ(WeightAt(kPatternAOdd, 11), 1);
-  EXPECT_EQ(WeightAt(kPatternAEven, 10), 1);
-  // C: the odd form weights x by 6, the even one by 4.
-  EXPECT_EQ(WeightAt(kPatternCOdd, 0), 6);
-  EXPECT_EQ(WeightAt(kPatternCEven, 0), 4);
-  // R: the odd form gives x - 3 nothing, the even one x + 3 nothing.
-  EXPECT_EQ(WeightAt(kPatternROdd, -3), 0);
-  EXPECT_EQ(WeightAt(kPatternREven, 3), 0);
-  // Q gives x less than its neighbours.
-  EXPECT_EQ(WeightAt(kPatternQ, -1), 3);
-  EXPECT_EQ(WeightAt(kPatternQ, 0), 2);
-  EXPECT_EQ(WeightAt(kPatternQ, 1), 3);
-  // S halves at x and in its outer runs.
-  EXPECT_EQ(WeightAt(kPatternS, 0), kHalf);
-  EXPECT_EQ(WeightAt(kPatternS, -10), kHalf);
-  EXPECT_EQ(WeightAt(kPatternS, -9), 1);
-  EXPECT_EQ(WeightAt(kPatternS, 10), kHalf);
+  // The pale square dot on an odd cell skips x + 10 and reaches x + 11.
+  EXPECT_EQ(WeightAt(kSquarePaleOddCell, 9), 1);
+  EXPECT_EQ(WeightAt(kSquarePaleOddCell, 10), 0);
+  EXPECT_EQ(WeightAt(kSquarePaleOddCell, 11), 1);
+  EXPECT_EQ(WeightAt(kSquarePaleEvenCell, 10), 1);
+  // The mid square dot: the odd form weights x by 6, the even one by 4.
+  EXPECT_EQ(WeightAt(kSquareMidOddCell, 0), 6);
+  EXPECT_EQ(WeightAt(kSquareMidEvenCell, 0), 4);
+  // No wide dot: the odd form gives x - 3 nothing, the even one x + 3 nothing.
+  EXPECT_EQ(WeightAt(kWideNoDotOddCell, -3), 0);
+  EXPECT_EQ(WeightAt(kWideNoDotEvenCell, 3), 0);
+  // The mid wide dot gives x less than its neighbours.
+  EXPECT_EQ(WeightAt(kWideMid, -1), 3);
+  EXPECT_EQ(WeightAt(kWideMid, 0), 2);
+  EXPECT_EQ(WeightAt(kWideMid, 1), 3);
+  // The palest 2880 x 720 dot halves at x and in its outer runs.
+  EXPECT_EQ(WeightAt(kExtraWidePalest, 0), kHalf);
+  EXPECT_EQ(WeightAt(kExtraWidePalest, -10), kHalf);
+  EXPECT_EQ(WeightAt(kExtraWidePalest, -9), 1);
+  EXPECT_EQ(WeightAt(kExtraWidePalest, 10), kHalf);
 }
 
 }  // namespace

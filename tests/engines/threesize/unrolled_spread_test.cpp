@@ -8,11 +8,13 @@ namespace pzn::threesize {
 namespace {
 
 const SpreadPattern* const kAllPatterns[] = {
-    &kPatternAOdd,  &kPatternAEven, &kPatternB, &kPatternCOdd, &kPatternCEven,
-    &kPatternD,     &kPatternE,     &kPatternF, &kPatternG,    &kPatternH,
-    &kPatternI,     &kPatternJ,     &kPatternK, &kPatternL,    &kPatternM,
-    &kPatternN,     &kPatternO,     &kPatternP, &kPatternQ,    &kPatternROdd,
-    &kPatternREven, &kPatternS,     &kPatternT, &kPatternU,    &kPatternV,
+    &kSquarePaleOddCell,  &kSquarePaleEvenCell,  &kSquareLight,       &kSquareMidOddCell,
+    &kSquareMidEvenCell,  &kSquareDark,          &kSquareMediumNoDot, &kSquareSmallNoDot,
+    &kTallPale,           &kTallLight,           &kTallMid,           &kTallDark,
+    &kTallNoDotLight,     &kElevenBackNineAhead, &kLowResWideMid,     &kWideDark,
+    &kLowResWideNoDot,    &kTenEachWay,          &kWideMid,           &kWideNoDotOddCell,
+    &kWideNoDotEvenCell,  &kExtraWidePalest,     &kExtraWidePale,     &kExtraWideNoDotLight,
+    &kExtraWideNoDotDark,
 };
 
 using Row = std::array<int32_t, 2 * kErrorRowMargin + 1>;
@@ -46,7 +48,7 @@ TEST(UnrolledSpread, CellXTakesTheOldCarry) {
   ErrorPlane plane{cells.data() + kErrorRowMargin, 9};
   plane.cells[0] = 1000;  // already used by the decision
   plane.cells[1] = 5;
-  SpreadUnrolled(plane, 0, 3, kPatternD);
+  SpreadUnrolled(plane, 0, 3, kSquareDark);
   EXPECT_EQ(plane.cells[-2], 12);
   EXPECT_EQ(plane.cells[-1], 12);
   EXPECT_EQ(plane.cells[0], 9 + 24);

@@ -19,18 +19,19 @@ enum Plane { kLargePlane = 0, kMediumPlane = 1, kSmallPlane = 2, kPlaneCount = 3
 
 enum DotCode : uint8_t { kNoDot = 0, kSmallDot = 1, kMediumDot = 2, kLargeDot = 3 };
 
-// T1 > T2 > T3: the levels at which the spread narrows.
+// The levels at which the spread narrows, the first the highest: above the
+// first a dot's error goes to the nearest cells only.
 struct SpreadLimits {
-  int32_t t1;
-  int32_t t2;
-  int32_t t3;
+  int32_t first;
+  int32_t second;
+  int32_t third;
 };
 
 // What the matrix and tables say about the dot being decided.
 struct DotContext {
   const int16_t* thresholds;  // 256 entries, indexed by share
-  int32_t offset;             // from the matrix cell m
-  bool oddM;                  // parity of m; picks a pattern's form
+  int32_t offset;             // from the threshold cell, the matrix cell of the dot's own column
+  bool oddCell;               // parity of the threshold cell; picks a pattern's form
   SpreadLimits limits;
 };
 
@@ -70,13 +71,16 @@ template <class Rules, int kPlane, bool kDot>
                                                      int32_t level, const DotContext& context) {
   const int band = Rules::BandOf(level, context);
   if constexpr (Rules::kBandCount > 0) {
-    if (band == 0) return SpreadInBand<Rules::kBand0, kPlane, kDot>(plane, x, error, context.oddM);
+    if (band == 0)
+      return SpreadInBand<Rules::kBand0, kPlane, kDot>(plane, x, error, context.oddCell);
   }
   if constexpr (Rules::kBandCount > 1) {
-    if (band == 1) return SpreadInBand<Rules::kBand1, kPlane, kDot>(plane, x, error, context.oddM);
+    if (band == 1)
+      return SpreadInBand<Rules::kBand1, kPlane, kDot>(plane, x, error, context.oddCell);
   }
   if constexpr (Rules::kBandCount > 2) {
-    if (band == 2) return SpreadInBand<Rules::kBand2, kPlane, kDot>(plane, x, error, context.oddM);
+    if (band == 2)
+      return SpreadInBand<Rules::kBand2, kPlane, kDot>(plane, x, error, context.oddCell);
   }
   return false;
 }

@@ -18,27 +18,29 @@ struct ExtraWideRules {
 
   static constexpr int kBandCount = 2;
   static constexpr LevelBand kBand0{
-      &kPatternP, {&kPatternV, &kPatternV, &kPatternV}, {&kPatternV, &kPatternV, &kPatternV}};
+      &kTenEachWay,
+      {&kExtraWideNoDotDark, &kExtraWideNoDotDark, &kExtraWideNoDotDark},
+      {&kExtraWideNoDotDark, &kExtraWideNoDotDark, &kExtraWideNoDotDark}};
   static constexpr LevelBand kBand1{&kGeneralSpread,
-                                    {&kErrorDropped, &kErrorDropped, &kPatternROdd},
-                                    {&kErrorDropped, &kErrorDropped, &kPatternREven}};
+                                    {&kErrorDropped, &kErrorDropped, &kWideNoDotOddCell},
+                                    {&kErrorDropped, &kErrorDropped, &kWideNoDotEvenCell}};
   static int BandOf(int32_t level, const DotContext&) {
     if (level > 15) return 0;
     return level == 0 ? 1 : kNoBand;
   }
 
   static const SpreadPattern& DotPattern(int32_t level, const DotContext&) {
-    if (level <= 1) return kPatternS;
-    if (level <= 5) return kPatternT;
-    if (level <= 15) return kPatternL;
-    return kPatternP;
+    if (level <= 1) return kExtraWidePalest;
+    if (level <= 5) return kExtraWidePale;
+    if (level <= 15) return kElevenBackNineAhead;
+    return kTenEachWay;
   }
 
   static const SpreadPattern* NoDotPattern(Plane plane, int32_t level, const DotContext& context) {
     if (plane != kSmallPlane && level == 0) return nullptr;
-    if (level <= 1) return context.oddM ? &kPatternROdd : &kPatternREven;
-    if (level <= 15) return &kPatternU;
-    return &kPatternV;
+    if (level <= 1) return context.oddCell ? &kWideNoDotOddCell : &kWideNoDotEvenCell;
+    if (level <= 15) return &kExtraWideNoDotLight;
+    return &kExtraWideNoDotDark;
   }
 };
 

@@ -28,8 +28,8 @@ constexpr bool IsStandIn(const SpreadPattern& pattern) { return pattern.length =
 // The patterns over one band, planes indexed large, medium, small.
 struct LevelBand {
   const SpreadPattern* ifDot;
-  const SpreadPattern* ifNotOdd[3];   // the matrix cell m is odd
-  const SpreadPattern* ifNotEven[3];  // the matrix cell m is even
+  const SpreadPattern* ifNotOdd[3];   // the threshold cell is odd
+  const SpreadPattern* ifNotEven[3];  // the threshold cell is even
 };
 
 // BandOf's answer for a level in no band.

@@ -17,24 +17,29 @@ struct LowResWideRules {
   static constexpr bool kReadsBytePairs = false;
 
   static constexpr int kBandCount = 3;
-  static constexpr LevelBand kBand0{
-      &kPatternN, {&kPatternO, &kPatternO, &kPatternO}, {&kPatternO, &kPatternO, &kPatternO}};
-  static constexpr LevelBand kBand1{
-      &kPatternM, {&kPatternO, &kPatternO, &kPatternO}, {&kPatternO, &kPatternO, &kPatternO}};
-  static constexpr LevelBand kBand2{
-      &kGeneralSpread, {&kPatternO, &kPatternO, &kPatternO}, {&kPatternO, &kPatternO, &kPatternO}};
+  static constexpr LevelBand kBand0{&kWideDark,
+                                    {&kLowResWideNoDot, &kLowResWideNoDot, &kLowResWideNoDot},
+                                    {&kLowResWideNoDot, &kLowResWideNoDot, &kLowResWideNoDot}};
+  static constexpr LevelBand kBand1{&kLowResWideMid,
+                                    {&kLowResWideNoDot, &kLowResWideNoDot, &kLowResWideNoDot},
+                                    {&kLowResWideNoDot, &kLowResWideNoDot, &kLowResWideNoDot}};
+  static constexpr LevelBand kBand2{&kGeneralSpread,
+                                    {&kLowResWideNoDot, &kLowResWideNoDot, &kLowResWideNoDot},
+                                    {&kLowResWideNoDot, &kLowResWideNoDot, &kLowResWideNoDot}};
   static int BandOf(int32_t level, const DotContext&) {
     if (level > 11) return 0;
     return level > 6 ? 1 : 2;
   }
 
   static const SpreadPattern& DotPattern(int32_t level, const DotContext&) {
-    if (level <= 6) return kPatternL;
-    if (level <= 11) return kPatternM;
-    return kPatternN;
+    if (level <= 6) return kElevenBackNineAhead;
+    if (level <= 11) return kLowResWideMid;
+    return kWideDark;
   }
 
-  static const SpreadPattern* NoDotPattern(Plane, int32_t, const DotContext&) { return &kPatternO; }
+  static const SpreadPattern* NoDotPattern(Plane, int32_t, const DotContext&) {
+    return &kLowResWideNoDot;
+  }
 };
 
 void LowResWideKernel(const RowJob& job);

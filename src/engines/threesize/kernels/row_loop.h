@@ -19,12 +19,13 @@ constexpr int32_t ThresholdOffset(uint16_t cell) {
   return -24;
 }
 
-// What one matrix column of the current row gives a dot: read as m, its
-// threshold offset and parity; read as n, its jitter.
+// What one matrix column of the current row gives a dot: read as the
+// threshold cell (the dot's own column), its threshold offset and parity;
+// read as the jitter cell (24 columns on), its jitter.
 struct ColumnTerms {
   int32_t offset;
   bool odd;
-  int32_t jitterEntry;  // 1 + (n modulo the jitter span)
+  int32_t jitterEntry;  // 1 + (the cell modulo the jitter span)
 };
 
 // Widest matrix: a width byte of 255 stands for 256 columns.
@@ -84,11 +85,11 @@ void RunRow(const RowJob& job) {
     if (input.level == 0) {
       for (ErrorPlane& plane : planes) DropError(plane, x);
     } else {
-      const ColumnTerms& m = columns[x & columnMask];
-      const ColumnTerms& n = columns[(x + 24) & columnMask];
-      context.offset = m.offset;
-      context.oddM = m.odd;
-      const int32_t level = jitterCurve[n.jitterEntry + (255 - input.level)];
+      const ColumnTerms& thresholdCell = columns[x & columnMask];
+      const ColumnTerms& jitterCell = columns[(x + 24) & columnMask];
+      context.offset = thresholdCell.offset;
+      context.oddCell = thresholdCell.odd;
+      const int32_t level = jitterCurve[jitterCell.jitterEntry + (255 - input.level)];
       code = DecideDot<Rules>(planes, x, shares[level], context);
       if (Rules::kReadsBytePairs && pixelRepeat == -1 && input.complementary && level == 0) {
         code = kSmallDot;

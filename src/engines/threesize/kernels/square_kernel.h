@@ -16,29 +16,33 @@ struct SquareRules {
   static constexpr bool kReadsBytePairs = false;
 
   static constexpr int kBandCount = 2;
-  static constexpr LevelBand kBand0{
-      &kPatternD, {&kPatternD, &kPatternD, &kPatternF}, {&kPatternD, &kPatternD, &kPatternF}};
+  static constexpr LevelBand kBand0{&kSquareDark,
+                                    {&kSquareDark, &kSquareDark, &kSquareSmallNoDot},
+                                    {&kSquareDark, &kSquareDark, &kSquareSmallNoDot}};
   static constexpr LevelBand kBand1{&kGeneralSpread,
-                                    {&kErrorDropped, &kErrorDropped, &kPatternF},
-                                    {&kErrorDropped, &kErrorDropped, &kPatternF}};
+                                    {&kErrorDropped, &kErrorDropped, &kSquareSmallNoDot},
+                                    {&kErrorDropped, &kErrorDropped, &kSquareSmallNoDot}};
   static int BandOf(int32_t level, const DotContext& context) {
     const SpreadLimits& limits = context.limits;
-    if (level > 0 && level > limits.t1 && level > limits.t2 && level > limits.t3) return 0;
+    if (level > 0 && level > limits.first && level > limits.second && level > limits.third)
+      return 0;
     return level == 0 ? 1 : kNoBand;
   }
 
   static const SpreadPattern& DotPattern(int32_t level, const DotContext& context) {
-    if (level <= context.limits.t3) return context.oddM ? kPatternAOdd : kPatternAEven;
-    if (level <= context.limits.t2) return kPatternB;
-    if (level <= context.limits.t1) return context.oddM ? kPatternCOdd : kPatternCEven;
-    return kPatternD;
+    if (level <= context.limits.third)
+      return context.oddCell ? kSquarePaleOddCell : kSquarePaleEvenCell;
+    if (level <= context.limits.second) return kSquareLight;
+    if (level <= context.limits.first)
+      return context.oddCell ? kSquareMidOddCell : kSquareMidEvenCell;
+    return kSquareDark;
   }
 
   static const SpreadPattern* NoDotPattern(Plane plane, int32_t level, const DotContext& context) {
-    if (plane == kSmallPlane) return &kPatternF;
+    if (plane == kSmallPlane) return &kSquareSmallNoDot;
     if (level == 0) return nullptr;
-    if (plane == kMediumPlane && level <= context.limits.t1) return &kPatternE;
-    return &kPatternD;
+    if (plane == kMediumPlane && level <= context.limits.first) return &kSquareMediumNoDot;
+    return &kSquareDark;
   }
 };
 

@@ -18,28 +18,29 @@ struct TallRules {
 
   static constexpr int kBandCount = 3;
   static constexpr LevelBand kBand0{
-      &kPatternJ, {&kPatternI, &kPatternI, &kPatternI}, {&kPatternI, &kPatternI, &kPatternI}};
+      &kTallDark, {&kTallMid, &kTallMid, &kTallMid}, {&kTallMid, &kTallMid, &kTallMid}};
   static constexpr LevelBand kBand1{
-      &kPatternI, {&kPatternI, &kPatternI, &kPatternI}, {&kPatternI, &kPatternI, &kPatternI}};
+      &kTallMid, {&kTallMid, &kTallMid, &kTallMid}, {&kTallMid, &kTallMid, &kTallMid}};
   static constexpr LevelBand kBand2{&kGeneralSpread,
-                                    {&kErrorDropped, &kErrorDropped, &kPatternK},
-                                    {&kErrorDropped, &kErrorDropped, &kPatternK}};
+                                    {&kErrorDropped, &kErrorDropped, &kTallNoDotLight},
+                                    {&kErrorDropped, &kErrorDropped, &kTallNoDotLight}};
   static int BandOf(int32_t level, const DotContext& context) {
     const SpreadLimits& limits = context.limits;
-    if (level > 0 && level > limits.t2 && level > limits.t3) return level > limits.t1 ? 0 : 1;
-    return level == 0 && limits.t2 >= 0 ? 2 : kNoBand;
+    if (level > 0 && level > limits.second && level > limits.third)
+      return level > limits.first ? 0 : 1;
+    return level == 0 && limits.second >= 0 ? 2 : kNoBand;
   }
 
   static const SpreadPattern& DotPattern(int32_t level, const DotContext& context) {
-    if (level <= context.limits.t3) return kPatternG;
-    if (level <= context.limits.t2) return kPatternH;
-    if (level <= context.limits.t1) return kPatternI;
-    return kPatternJ;
+    if (level <= context.limits.third) return kTallPale;
+    if (level <= context.limits.second) return kTallLight;
+    if (level <= context.limits.first) return kTallMid;
+    return kTallDark;
   }
 
   static const SpreadPattern* NoDotPattern(Plane plane, int32_t level, const DotContext& context) {
     if (plane != kSmallPlane && level == 0) return nullptr;
-    return level <= context.limits.t2 ? &kPatternK : &kPatternI;
+    return level <= context.limits.second ? &kTallNoDotLight : &kTallMid;
   }
 };
 

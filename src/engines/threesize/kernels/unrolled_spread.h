@@ -31,41 +31,41 @@ inline void AddPattern(int32_t* cellX, int32_t error) {
   plane.cells[x] = plane.carry;
   int32_t* cellX = plane.cells + x;
   switch (pattern.id) {
-    case PatternId::kL:
-      AddPattern<kPatternL>(cellX, error);
+    case PatternId::kElevenBackNineAhead:
+      AddPattern<kElevenBackNineAhead>(cellX, error);
       break;
-    case PatternId::kM:
-      AddPattern<kPatternM>(cellX, error);
+    case PatternId::kLowResWideMid:
+      AddPattern<kLowResWideMid>(cellX, error);
       break;
-    case PatternId::kN:
-      AddPattern<kPatternN>(cellX, error);
+    case PatternId::kWideDark:
+      AddPattern<kWideDark>(cellX, error);
       break;
-    case PatternId::kO:
-      AddPattern<kPatternO>(cellX, error);
+    case PatternId::kLowResWideNoDot:
+      AddPattern<kLowResWideNoDot>(cellX, error);
       break;
-    case PatternId::kP:
-      AddPattern<kPatternP>(cellX, error);
+    case PatternId::kTenEachWay:
+      AddPattern<kTenEachWay>(cellX, error);
       break;
-    case PatternId::kQ:
-      AddPattern<kPatternQ>(cellX, error);
+    case PatternId::kWideMid:
+      AddPattern<kWideMid>(cellX, error);
       break;
-    case PatternId::kROdd:
-      AddPattern<kPatternROdd>(cellX, error);
+    case PatternId::kWideNoDotOddCell:
+      AddPattern<kWideNoDotOddCell>(cellX, error);
       break;
-    case PatternId::kREven:
-      AddPattern<kPatternREven>(cellX, error);
+    case PatternId::kWideNoDotEvenCell:
+      AddPattern<kWideNoDotEvenCell>(cellX, error);
       break;
-    case PatternId::kS:
-      AddPattern<kPatternS>(cellX, error);
+    case PatternId::kExtraWidePalest:
+      AddPattern<kExtraWidePalest>(cellX, error);
       break;
-    case PatternId::kT:
-      AddPattern<kPatternT>(cellX, error);
+    case PatternId::kExtraWidePale:
+      AddPattern<kExtraWidePale>(cellX, error);
       break;
-    case PatternId::kU:
-      AddPattern<kPatternU>(cellX, error);
+    case PatternId::kExtraWideNoDotLight:
+      AddPattern<kExtraWideNoDotLight>(cellX, error);
       break;
-    case PatternId::kV:
-      AddPattern<kPatternV>(cellX, error);
+    case PatternId::kExtraWideNoDotDark:
+      AddPattern<kExtraWideNoDotDark>(cellX, error);
       break;
     default:
       // The square and tall kernels' patterns have no code of their own:

@@ -17,27 +17,28 @@ struct WideRules {
   static constexpr bool kReadsBytePairs = false;
 
   static constexpr int kBandCount = 2;
-  static constexpr LevelBand kBand0{&kPatternN,
-                                    {&kPatternROdd, &kPatternROdd, &kPatternROdd},
-                                    {&kPatternREven, &kPatternREven, &kPatternREven}};
+  static constexpr LevelBand kBand0{
+      &kWideDark,
+      {&kWideNoDotOddCell, &kWideNoDotOddCell, &kWideNoDotOddCell},
+      {&kWideNoDotEvenCell, &kWideNoDotEvenCell, &kWideNoDotEvenCell}};
   static constexpr LevelBand kBand1{&kGeneralSpread,
-                                    {&kErrorDropped, &kErrorDropped, &kPatternROdd},
-                                    {&kErrorDropped, &kErrorDropped, &kPatternREven}};
+                                    {&kErrorDropped, &kErrorDropped, &kWideNoDotOddCell},
+                                    {&kErrorDropped, &kErrorDropped, &kWideNoDotEvenCell}};
   static int BandOf(int32_t level, const DotContext& context) {
     const SpreadLimits& limits = context.limits;
-    if (level > 0 && level > limits.t1 && level > limits.t2) return 0;
+    if (level > 0 && level > limits.first && level > limits.second) return 0;
     return level == 0 ? 1 : kNoBand;
   }
 
   static const SpreadPattern& DotPattern(int32_t level, const DotContext& context) {
-    if (level <= context.limits.t2) return kPatternP;
-    if (level <= context.limits.t1) return kPatternQ;
-    return kPatternN;
+    if (level <= context.limits.second) return kTenEachWay;
+    if (level <= context.limits.first) return kWideMid;
+    return kWideDark;
   }
 
   static const SpreadPattern* NoDotPattern(Plane plane, int32_t level, const DotContext& context) {
     if (plane != kSmallPlane && level == 0) return nullptr;
-    return context.oddM ? &kPatternROdd : &kPatternREven;
+    return context.oddCell ? &kWideNoDotOddCell : &kWideNoDotEvenCell;
   }
 };
 

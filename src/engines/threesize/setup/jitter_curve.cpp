@@ -10,8 +10,8 @@ namespace {
 // The first step, searching from the light end, where the curve falls from
 // 4 or more to 3 or less; 0 when there is none.
 int FindFadeStep(const uint8_t curve[256]) {
-  for (int n = 255; n >= 1; --n) {
-    if (curve[n] <= 3 && curve[n - 1] >= 4) return n;
+  for (int step = 255; step >= 1; --step) {
+    if (curve[step] <= 3 && curve[step - 1] >= 4) return step;
   }
   return 0;
 }
@@ -19,11 +19,11 @@ int FindFadeStep(const uint8_t curve[256]) {
 }  // namespace
 
 int32_t BuildJitterCurve(const uint8_t curve[256], HalftoneInstance* instance, int slot) {
-  const int n = FindFadeStep(curve);
-  if (n == 0) return RC_BAD_RESOURCE;
+  const int fadeStep = FindFadeStep(curve);
+  if (fadeStep == 0) return RC_BAD_RESOURCE;
   // The jitter spans about the levels the curve needs to fade out, kept even.
-  const int32_t q = 2 * (256 - n) / (curve[n - 1] + curve[n]);
-  int32_t span = (q + 1) / 2 * 2;
+  const int32_t fadeLevels = 2 * (256 - fadeStep) / (curve[fadeStep - 1] + curve[fadeStep]);
+  int32_t span = (fadeLevels + 1) / 2 * 2;
   if (span == 0) span = 1;
 
   const int32_t bytes = (2 * span + 513) / 4 * 4 + 4;

@@ -1,5 +1,6 @@
 // The jittered level curve: the gray-to-black curve padded at both ends so
-// that a jitter of 0 to J - 1 can be added to any level index.
+// that a jitter from 0 to one less than the jitter span can be added to any
+// level index.
 #pragma once
 
 #include <cstdint>
@@ -8,9 +9,9 @@
 
 namespace pzn::threesize {
 
-// Allocates the slot (J + 256 signed 16-bit entries) and fills it: entry 0
-// is the span J, entry 1 + j + (255 - g) the curve level for input g and
-// jitter j. RC_OK, RC_BAD_RESOURCE (the curve never falls from 4 or more to
+// Allocates the slot (span + 256 signed 16-bit entries) and fills it: entry
+// 0 is the jitter span, entry 1 + jitter + (255 - input) the curve level for
+// an input level and a jitter. RC_OK, RC_BAD_RESOURCE (the curve never falls from 4 or more to
 // 3 or less) or an allocation code.
 int32_t BuildJitterCurve(const uint8_t curve[256], HalftoneInstance* instance, int slot);
 
