@@ -44,9 +44,14 @@ class DiffusionRow {
       level.flags = (small ? kHistoryNewest : 0) | (light ? 0 : kNearSpreadFlag) |
                     smallAmount << kSmallAmountShift;
     }
-    for (InkCells& column : cells_) {
-      column = InkCells{};
-      for (int lane : kDiffusedLanes) column.lane[lane] = static_cast<int32_t>(random() % 65536);
+    for (int column = 0; column < kRowColumns; ++column) {
+      InkCells& cells = columns_.inkCells[column];
+      for (int lane = 0; lane < kErrorLanes; ++lane) {
+        cells.lane[lane] = static_cast<int32_t>(random() % 65536);
+      }
+      columns_.dither[column] =
+          DitherColumn{static_cast<uint8_t>(2 * (random() % 128)),
+                       static_cast<uint8_t>(random() % 2), kModulations[random() % 4]};
     }
     errors_.assign(static_cast<size_t>(kErrorLanes) * (width + 2 * kErrorMargin), 0);
     for (size_t n = 0; n < errors_.size(); ++n) {
@@ -64,8 +69,6 @@ class DiffusionRow {
         chunk.blank[i] = blank ? 1 : 0;
         chunk.blankDots += blank ? 1 : 0;
         if (blank) continue;
-        chunk.oddCell[i] = static_cast<uint8_t>(random() % 2);
-        chunk.modulation[i] = kModulations[random() % 4];
         chunk.amounts[i] = static_cast<uint32_t>(random());
         chunk.planeCodes[i] = (random() % 4) << 16;
       }
@@ -75,7 +78,7 @@ class DiffusionRow {
 
   // Runs the kernel over every chunk of the row from a fresh state.
   void Run(DiffusionKernel kernel) {
-    const DiffusionTables tables{levels_, cells_, errors_.data() + kErrorLanes * kErrorMargin};
+    const DiffusionTables tables{levels_, &columns_, errors_.data() + kErrorLanes * kErrorMargin};
     DiffusionState state{{0, 0, 0, 0},
                          {kHistoryNewest, kHistoryNewest, kHistoryNewest, kHistoryNewest}};
     for (DotChunk& chunk : chunks_) kernel(tables, state, chunk);
@@ -112,7 +115,7 @@ class DiffusionRow {
  private:
   int32_t width_;
   InkLevel levels_[kLevels];
-  InkCells cells_[kInkCellColumns];
+  RowColumns columns_;
   std::vector<int32_t> errors_;
   std::vector<DotChunk> chunks_;
   std::vector<int32_t> carries_;

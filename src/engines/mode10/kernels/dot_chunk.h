@@ -18,8 +18,6 @@ struct DotChunk {
   int32_t count;
   int32_t blankDots;
   uint8_t blank[kChunkDots];
-  uint8_t oddCell[kChunkDots];
-  int8_t modulation[kChunkDots];
   PackedAmounts amounts[kChunkDots];
   // As PlaneCodes makes them: plane k's code in byte k.
   uint32_t planeCodes[kChunkDots];

@@ -1,7 +1,5 @@
 #include "engines/mode10/kernels/pixel_pass.h"
 
-#include <array>
-
 #include "engines/mode10/kernels/dither_codes.h"
 #include "engines/mode10/setup/tables.h"
 
@@ -12,40 +10,14 @@ namespace {
 constexpr int kPixelBytes = 4;
 constexpr int kBlankSum = 3 * 255;
 constexpr int kDitheredInk = 2;
-// Matrix columns of the dither index and of ink 2, offset from the dot's.
-constexpr uint32_t kDitherColumn = 24;
-constexpr uint32_t kInk2Column = 48;
-
-int SignificantBits(uint32_t v) {
-  int bits = 0;
-  for (; v != 0; v >>= 1) ++bits;
-  return bits;
-}
-
-constexpr int32_t Modulation(uint32_t ditherIndex) {
-  if (ditherIndex <= 7) return 24;
-  if (ditherIndex <= 128) return 20;
-  if (ditherIndex <= 247) return -20;
-  return -24;
-}
-
-// The dither index is even; a table of half its range replaces the
-// comparisons, whose outcome follows the matrix and defeats prediction.
-constexpr std::array<int8_t, 128> kModulationByHalfIndex = [] {
-  std::array<int8_t, 128> table{};
-  for (uint32_t i = 0; i < table.size(); ++i) table[i] = static_cast<int8_t>(Modulation(2 * i));
-  return table;
-}();
 
 }  // namespace
 
 PixelPass::PixelPass(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t* attributes,
-                     const uint16_t* matrixRow)
+                     const RowColumns& columns)
     : pixels_(pixels),
       attributes_(attributes),
-      matrixRow_(matrixRow),
-      columnMask_(static_cast<uint32_t>(in.matrixWidth) - 1),
-      ditherShift_(SignificantBits((static_cast<uint32_t>(in.matrixCells) + 1) / 512)),
+      columns_(columns),
       pixelRepeat_(KernelPixelRepeat(&in)),
       coverage_(*Coverage(in)),
       lookup_(in) {}
@@ -57,9 +29,8 @@ void PixelPass::Read(DotChunk& chunk) {
   const uint8_t* attributes = attributes_;
   int32_t repeat = repeat_;
   AmountLookup lookup = lookup_;
-  const uint16_t* const matrixRow = matrixRow_;
-  const uint32_t columnMask = columnMask_;
-  const int ditherShift = ditherShift_;
+  const InkCells* const inkCells = columns_.inkCells;
+  const DitherColumn* const dither = columns_.dither;
   const int32_t pixelRepeat = pixelRepeat_;
   const CoverageTables& coverage = coverage_;
 
@@ -78,26 +49,22 @@ void PixelPass::Read(DotChunk& chunk) {
     chunk.blank[i] = blank ? 1 : 0;
     blankDots += blank ? 1 : 0;
     if (blank) {
-      chunk.oddCell[i] = 0;
-      chunk.modulation[i] = 0;
       chunk.amounts[i] = 0;
       chunk.planeCodes[i] = PlaneCodes(kNoDot, kNoDot, kNoDot, kNoDot);
       continue;
     }
-    const uint32_t ditherCell = matrixRow[(x + kDitherColumn) & columnMask];
-    const bool oddCell = (ditherCell & 1) != 0;
-    const uint32_t ditherIndex = (ditherCell >> ditherShift) & 0xFE;
-    chunk.oddCell[i] = oddCell ? 1 : 0;
-    chunk.modulation[i] = kModulationByHalfIndex[ditherIndex >> 1];
-    const PackedAmounts amounts = lookup.Look(component, attribute, ditherIndex, oddCell);
+    const uint32_t column = x & kRowColumnMod;
+    const DitherColumn cell = dither[column];
+    const PackedAmounts amounts =
+        lookup.Look(component, attribute, cell.ditherIndex, cell.oddCell != 0);
     chunk.amounts[i] = amounts;
     const uint32_t level2 = AmountOf(amounts, kDitheredInk);
     // The diffused inks add their codes to the others' bytes.
-    chunk.planeCodes[i] = PlaneCodes(
-        kNoDot, kNoDot,
-        AllSizesCode(matrixRow[(x + kInk2Column) & columnMask], coverage.largeMediumCells[level2],
-                     coverage.allDotCells[level2]),
-        kNoDot);
+    chunk.planeCodes[i] =
+        PlaneCodes(kNoDot, kNoDot,
+                   AllSizesCode(static_cast<uint32_t>(inkCells[column].lane[kDitheredInk]),
+                                coverage.largeMediumCells[level2], coverage.allDotCells[level2]),
+                   kNoDot);
   }
 
   chunk.blankDots = blankDots;

@@ -1,12 +1,12 @@
-// The first pass over a chunk: reads the pixels, finds the blank ones, the
-// dither cell's parity and threshold modulation and the four ink amounts,
-// and decides ink 2, which is only dithered.
+// The first pass over a chunk: reads the pixels, finds the blank ones and
+// the four ink amounts, and decides ink 2, which is only dithered.
 #pragma once
 
 #include <cstdint>
 
 #include "engines/mode10/kernels/amount_lookup.h"
 #include "engines/mode10/kernels/dot_chunk.h"
+#include "engines/mode10/kernels/row_columns.h"
 #include "engines/shared/instance.h"
 
 namespace pzn::mode10 {
@@ -16,16 +16,14 @@ class PixelPass {
   // pixels and attributes (which may be null) start at the row's first
   // pixel; the pass moves along them chunk by chunk.
   PixelPass(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t* attributes,
-            const uint16_t* matrixRow);
+            const RowColumns& columns);
 
   void Read(DotChunk& chunk);
 
  private:
   const uint8_t* pixels_;
   const uint8_t* attributes_;
-  const uint16_t* matrixRow_;
-  uint32_t columnMask_;
-  int ditherShift_;
+  const RowColumns& columns_;
   int32_t pixelRepeat_;
   int32_t repeat_ = 0;
   const CoverageTables& coverage_;

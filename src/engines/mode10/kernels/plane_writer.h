@@ -43,8 +43,8 @@ class PlaneWriter {
     int32_t i = 0;
     for (; i < count && shift_ != 6; ++i) Put(planeCodes[i]);
     for (; i + kDotsPerByte <= count; i += kDotsPerByte) {
-      const uint32_t bytes = planeCodes[i] << 6 | planeCodes[i + 1] << 4 |
-                             planeCodes[i + 2] << 2 | planeCodes[i + 3];
+      const uint32_t bytes =
+          planeCodes[i] << 6 | planeCodes[i + 1] << 4 | planeCodes[i + 2] << 2 | planeCodes[i + 3];
       for (int k = 0; k < kPlanes; ++k) Plane(k)[0] = static_cast<uint8_t>(bytes >> (8 * k));
       ++output_;
     }

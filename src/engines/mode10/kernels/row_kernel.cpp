@@ -10,6 +10,7 @@
 #include "engines/mode10/kernels/ink_levels.h"
 #include "engines/mode10/kernels/pixel_pass.h"
 #include "engines/mode10/kernels/plane_writer.h"
+#include "engines/mode10/kernels/row_columns.h"
 #include "engines/mode10/kernels/small_dot_diffusion.h"
 #include "engines/mode10/setup/tables.h"
 
@@ -32,11 +33,12 @@ void Mode10Row(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t*
                int32_t start, int32_t rowNumber) {
   const uint16_t* row = MatrixRow(in, rowNumber);
   const uint16_t* shiftedRow = MatrixRow(in, WrapAdd(rowNumber, kShiftedRows));
-  PixelPass pixelPass(in, pixels, attributes, row);
+  RowColumns columns;
+  BuildRowColumns(in, row, shiftedRow, columns);
+  PixelPass pixelPass(in, pixels, attributes, columns);
   InkLevel levels[kLevels];
   BuildInkLevels(in, levels);
-  InkCells inkCells[kInkCellColumns];
-  SmallDotDiffusion diffusion(in, levels, row, shiftedRow, inkCells);
+  SmallDotDiffusion diffusion(in, levels, columns);
   PlaneWriter writer(output, planeStride, bitOffset);
 
   DotChunk chunk;

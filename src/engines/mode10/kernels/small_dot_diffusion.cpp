@@ -12,7 +12,6 @@ namespace {
 constexpr uint32_t kHistoryStart = kHistoryNewest;
 constexpr int32_t kFullDot = 255;
 constexpr int32_t kErrorScale = 32;
-constexpr uint32_t kColumnMod = kInkCellColumns - 1;
 
 // One ink inside the chunk's loop: its first error cell in the chunk, and
 // the dot's own cell, held from the dot before: its total waits on it, and
@@ -51,8 +50,10 @@ template <const InkPlacement& placement>
   const uint32_t level = chunk.amounts[i] >> kAmountShift & 0xFFu;
   const InkLevel& amount = tables.levels[level];
   const uint32_t largeMedium = amount.largeMediumCells;
-  const uint32_t x = chunk.firstDot + static_cast<uint32_t>(i);
-  const auto matrixCell = static_cast<uint32_t>(tables.cells[x & kColumnMod].lane[placement.ink]);
+  const uint32_t column = (chunk.firstDot + static_cast<uint32_t>(i)) & kRowColumnMod;
+  const auto matrixCell =
+      static_cast<uint32_t>(tables.columns->inkCells[column].lane[placement.ink]);
+  const DitherColumn& dither = tables.columns->dither[column];
   const uint32_t large = matrixCell < LowHalf(largeMedium) ? 1 : 0;
   // Large counts are within large plus medium counts: this is 1 for large
   // dots too.
@@ -65,8 +66,7 @@ template <const InkPlacement& placement>
     return;
   }
   int32_t* const cell = ink.cells + kDotStep * i;
-  const int32_t threshold =
-      amount.smallDotThreshold + placement.thresholdSign * chunk.modulation[i];
+  const int32_t threshold = amount.smallDotThreshold + placement.thresholdSign * dither.modulation;
   const int32_t total = amount.total + ink.ownCell / kErrorScale;
   // In 0/1 arithmetic rather than branches: the threshold test is a coin
   // toss. The sign bit of threshold - 1 - total is set when total reaches
@@ -82,7 +82,7 @@ template <const InkPlacement& placement>
     ink.ownCell = SpreadNear(cell, error, nearSpread == 0, &ink.carry);
   } else {
     ink.carry =
-        SpreadLightInkError(cell, error, SmallAmount(amount), chunk.oddCell[i] != 0, ink.carry);
+        SpreadLightInkError(cell, error, SmallAmount(amount), dither.oddCell != 0, ink.carry);
     ink.ownCell = cell[kDotStep];
   }
   chunk.planeCodes[i] |= (largeMediumCode | smallDot * kSmall) << kAmountShift;
@@ -96,18 +96,6 @@ void DropChunk(const DiffusionTables& tables, DiffusionState& state, const DotCh
   *cell = state.carry[placement.ink];
   for (int32_t i = 1; i < chunk.count; ++i) cell[kDotStep * i] = 0;
   state.carry[placement.ink] = 0;
-}
-
-void FillInkCells(const uint16_t* row, const uint16_t* shiftedRow, uint32_t columnMask,
-                  InkCells cells[kInkCellColumns]) {
-  for (uint32_t x = 0; x < kInkCellColumns; ++x) {
-    InkCells& column = cells[x];
-    column = InkCells{};
-    for (const InkPlacement* placement : {&kInk0Placement, &kInk1Placement, &kInk3Placement}) {
-      const uint16_t* matrixRow = placement->shiftedRow ? shiftedRow : row;
-      column.lane[placement->ink] = matrixRow[(x + placement->column) & columnMask];
-    }
-  }
 }
 
 }  // namespace
@@ -159,12 +147,9 @@ DiffusionKernel ChooseDiffusionKernel(SimdTarget target) {
 }
 
 SmallDotDiffusion::SmallDotDiffusion(const HalftoneInstance& in, const InkLevel* levels,
-                                     const uint16_t* row, const uint16_t* shiftedRow,
-                                     InkCells cells[kInkCellColumns])
-    : tables_{levels, cells, ErrorCells(in) + kDotStep * kErrorMargin},
+                                     const RowColumns& columns)
+    : tables_{levels, &columns, ErrorCells(in) + kDotStep * kErrorMargin},
       state_{{0, 0, 0, 0}, {kHistoryStart, kHistoryStart, kHistoryStart, kHistoryStart}},
-      kernel_(reinterpret_cast<DiffusionKernel>(in.bandKernel)) {
-  FillInkCells(row, shiftedRow, static_cast<uint32_t>(in.matrixWidth) - 1, cells);
-}
+      kernel_(reinterpret_cast<DiffusionKernel>(in.bandKernel)) {}
 
 }  // namespace pzn::mode10

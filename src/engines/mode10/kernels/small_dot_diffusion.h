@@ -8,6 +8,7 @@
 
 #include "engines/mode10/kernels/dot_chunk.h"
 #include "engines/mode10/kernels/ink_levels.h"
+#include "engines/mode10/kernels/row_columns.h"
 #include "engines/mode10/setup/tables.h"
 #include "engines/shared/instance.h"
 #include "engines/shared/simd_target.h"
@@ -30,20 +31,10 @@ inline constexpr InkPlacement kInk1Placement = {kInk1ErrorLane, true, 16, -1};
 inline constexpr InkPlacement kInk3Placement = {kInk3ErrorLane, true, 40, +1};
 static_assert(kInk0ErrorLane == 0 && kInk1ErrorLane == 1 && kInk3ErrorLane == 3);
 
-// The matrix is at most 256 columns wide, so the cells of a column depend
-// on the dot's column modulo 256 only.
-constexpr int kInkCellColumns = 256;
-
-// The matrix cells of the diffused inks at one column, in their error
-// lanes; ink 2's lane holds 0.
-struct alignas(16) InkCells {
-  int32_t lane[kErrorLanes];
-};
-
 // Per-row tables the chunks of the row share.
 struct DiffusionTables {
   const InkLevel* levels;
-  const InkCells* cells;
+  const RowColumns* columns;
   // The error cell of dot 0, lane 0, in the interleaved rows.
   int32_t* errorCells;
 };
@@ -69,11 +60,9 @@ DiffusionKernel SimdDiffusionKernel(SimdTarget target);
 
 class SmallDotDiffusion {
  public:
-  // shiftedRow is the matrix row 24 page rows after row. levels and cells
-  // are the row's tables, cells filled here. The kernel is the one the
+  // levels and columns are the row's tables. The kernel is the one the
   // instance chose when its sequence completed.
-  SmallDotDiffusion(const HalftoneInstance& in, const InkLevel* levels, const uint16_t* row,
-                    const uint16_t* shiftedRow, InkCells cells[kInkCellColumns]);
+  SmallDotDiffusion(const HalftoneInstance& in, const InkLevel* levels, const RowColumns& columns);
 
   void Diffuse(DotChunk& chunk) { kernel_(tables_, state_, chunk); }
 

@@ -28,7 +28,6 @@ using LaneBytes = hn::FixedTag<uint32_t, kErrorLanes>;
 using Vec = hn::Vec<Lanes>;
 
 constexpr int32_t kFullDot = 255;
-constexpr uint32_t kColumnMod = kInkCellColumns - 1;
 
 const int32_t* LevelWords(const InkLevel& level) {
   return reinterpret_cast<const int32_t*>(&level);
@@ -45,7 +44,7 @@ struct CarryAndOwn {
 // spread (the own cell holding the carry). Given the vector pass's carry
 // and own cell, returns them with those lanes' new values. By value, so
 // that the loop's stay in registers.
-HWY_NOINLINE CarryAndOwn SpreadLightLanes(const InkLevel* levels, const DotChunk& chunk, int32_t i,
+HWY_NOINLINE CarryAndOwn SpreadLightLanes(const InkLevel* levels, uint32_t amounts, bool oddCell,
                                           int32_t* cell, Vec error, Vec lightLanes, Vec oldCarry,
                                           CarryAndOwn vectorPass) {
   const Lanes d;
@@ -61,9 +60,9 @@ HWY_NOINLINE CarryAndOwn SpreadLightLanes(const InkLevel* levels, const DotChunk
   hn::Store(vectorPass.own, d, owns);
   for (int lane = 0; lane < kErrorLanes; ++lane) {
     if (light[lane] == 0) continue;
-    const uint32_t level = chunk.amounts[i] >> (8 * lane) & 0xFFu;
+    const uint32_t level = amounts >> (8 * lane) & 0xFFu;
     carries[lane] = SpreadLightInkError(cell + lane, errors[lane], SmallAmount(levels[level]),
-                                        chunk.oddCell[i] != 0, oldCarries[lane]);
+                                        oddCell, oldCarries[lane]);
     owns[lane] = cell[kDotStep + lane];
   }
   return CarryAndOwn{hn::Load(d, carries), hn::Load(d, owns)};
@@ -89,7 +88,8 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
 
   // Held in locals: the stores into the error cells could alias the tables.
   const InkLevel* const levels = tables.levels;
-  const InkCells* const inkCells = tables.cells;
+  const InkCells* const inkCells = tables.columns->inkCells;
+  const DitherColumn* const dither = tables.columns->dither;
   const uint32_t firstDot = chunk.firstDot;
   const int32_t count = chunk.count;
   Vec carry = hn::LoadU(d, state.carry);
@@ -118,8 +118,8 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
     const Vec levelTotal = hn::ConcatLowerLower(d, secondHalves23, secondHalves01);
     const Vec flags = hn::ConcatUpperUpper(d, secondHalves23, secondHalves01);
 
-    const uint32_t x = firstDot + static_cast<uint32_t>(i);
-    const Vec matrixCell = hn::Load(d, inkCells[x & kColumnMod].lane);
+    const uint32_t column = (firstDot + static_cast<uint32_t>(i)) & kRowColumnMod;
+    const Vec matrixCell = hn::Load(d, inkCells[column].lane);
     // Masks of all ones where true. Cells and cell counts are below 2^16,
     // so the signed comparisons are the unsigned ones.
     const Vec large = hn::VecFromMask(d, hn::Lt(matrixCell, hn::And(largeMedium, lowHalf)));
@@ -129,7 +129,7 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
     history = hn::Or(hn::ShiftRight<1>(history), hn::And(flags, historyNewest));
     const Vec diffusing = hn::VecFromMask(d, hn::Ne(history, zero));
 
-    const Vec modulation = hn::Set(d, chunk.modulation[i]);
+    const Vec modulation = hn::Set(d, dither[column].modulation);
     const Vec threshold =
         hn::Add(smallDotThreshold, hn::Sub(hn::Xor(modulation, negated), negated));
     const Vec noDot = hn::VecFromMask(d, hn::Eq(hn::And(flags, nearSpreadFlag), zero));
@@ -179,7 +179,8 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
     own = next;
     if (!hn::AllFalse(d, hn::MaskFromVec(light))) {
       const CarryAndOwn spread =
-          SpreadLightLanes(levels, chunk, i, cell, error, light, oldCarry, CarryAndOwn{carry, own});
+          SpreadLightLanes(levels, amounts, dither[column].oddCell != 0, cell, error, light,
+                           oldCarry, CarryAndOwn{carry, own});
       carry = spread.carry;
       own = spread.own;
     }
