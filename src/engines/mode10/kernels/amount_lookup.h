@@ -11,7 +11,7 @@
 
 namespace pzn::mode10 {
 
-constexpr uint8_t kFirstGridAttribute = 0x55;
+inline constexpr uint8_t kFirstGridAttribute = 0x55;
 
 // Four amounts of 0 to 255, ink k in byte k, so that all four are smoothed
 // at once.
@@ -28,15 +28,15 @@ class AmountLookup {
 
   PackedAmounts Look(const uint8_t component[kAxes], uint8_t attribute, uint32_t ditherIndex,
                      bool oddCell) {
-    uint32_t nearPrevious = 1;
     int node[kAxes];
     for (int axis = 0; axis < kAxes; ++axis) {
       const uint8_t* entry = nodeWeights_ + 2 * static_cast<size_t>(component[axis]);
       node[axis] = entry[0] + (ditherIndex >= entry[1] ? 1 : 0);
-      // One unsigned comparison tells a step of -1, 0 or 1 from the rest.
-      nearPrevious &= static_cast<unsigned>(node[axis] - previousNode_[axis] + 1) <= 2u ? 1 : 0;
-      previousNode_[axis] = node[axis];
     }
+    const uint32_t nodeBytes = static_cast<uint32_t>(node[0]) << 16 |
+                               static_cast<uint32_t>(node[1]) << 8 | static_cast<uint32_t>(node[2]);
+    const uint32_t nearPrevious = NearNodes(nodeBytes, previousNodes_);
+    previousNodes_ = nodeBytes;
     const uint8_t* grid = grids_[attribute == kFirstGridAttribute ? 0 : 1];
     const uint8_t* gridNode =
         grid + kPixelBytes * static_cast<size_t>(kGridNodes * kGridNodes * node[0] +
@@ -55,9 +55,12 @@ class AmountLookup {
   static constexpr int kPixelBytes = 4;
   // Further than one step from every node, so the row's first pixel is not
   // smoothed.
-  static constexpr int kNoNode = -2;
+  static constexpr uint32_t kNoNode = 0xFE;
+  static constexpr uint32_t kNoNodes = kNoNode << 16 | kNoNode << 8 | kNoNode;
   static constexpr uint32_t kLowSevenBits = 0x7F7F7F7Fu;
   static constexpr uint32_t kByteOnes = 0x01010101u;
+  static constexpr uint32_t kStepLimits = 0x7D7D7Du;
+  static constexpr uint32_t kStepSigns = 0x808080u;
 
   static PackedAmounts Packed(const uint8_t* bytes) {
     return bytes[0] | bytes[1] << 8 | bytes[2] << 16 | static_cast<uint32_t>(bytes[3]) << 24;
@@ -70,11 +73,23 @@ class AmountLookup {
     return (a & b) + ((a ^ b) >> 1 & kLowSevenBits);
   }
 
+  // Whether every axis steps by -1, 0 or 1 from previous to nodes, the
+  // nodes of the three axes in bytes 2, 1 and 0 (a byte of previous may be
+  // kNoNode). The bytes of steps are each step plus 1 where those of all
+  // lower axes are 0 to 2; the lowest byte out of that range, exact as no
+  // borrow reaches it, is 3 to 34 or 226 to 255, which sets bit 7 of itself
+  // or of itself plus 0x7D, a sum that carries nothing into the byte above
+  // from a byte of 0 to 2.
+  static uint32_t NearNodes(uint32_t nodes, uint32_t previous) {
+    const uint32_t steps = nodes + kByteOnes - previous;
+    return ((steps | (steps + kStepLimits)) & kStepSigns) == 0 ? 1 : 0;
+  }
+
   // Held here rather than read through the instance per dot: the error
   // stores of the row could alias it and force a reload.
   const uint8_t* grids_[2];
   const uint8_t* nodeWeights_;
-  int previousNode_[kAxes] = {kNoNode, kNoNode, kNoNode};
+  uint32_t previousNodes_ = kNoNodes;
   PackedAmounts previous_ = 0;
 };
 

@@ -23,10 +23,22 @@ PixelPass::PixelPass(const HalftoneInstance& in, const uint8_t* pixels, const ui
       lookup_(in) {}
 
 void PixelPass::Read(DotChunk& chunk) {
+  // One dot a pixel is the common case; its loop need not count repeats.
+  if (pixelRepeat_ <= 0) {
+    ReadDots<true>(chunk);
+  } else {
+    ReadDots<false>(chunk);
+  }
+}
+
+template <bool kDotPerPixel>
+void PixelPass::ReadDots(DotChunk& chunk) {
   // Locals, so that the stores into the chunk cannot be taken to change
-  // them.
+  // them. Without attributes every pixel takes the first grid: the pass
+  // reads one attribute byte standing still.
   const uint8_t* pixels = pixels_;
-  const uint8_t* attributes = attributes_;
+  const uint8_t* attributes = attributes_ != nullptr ? attributes_ : &kFirstGridAttribute;
+  const int attributeStep = attributes_ != nullptr ? 1 : 0;
   int32_t repeat = repeat_;
   AmountLookup lookup = lookup_;
   const InkCells* const inkCells = columns_.inkCells;
@@ -38,11 +50,11 @@ void PixelPass::Read(DotChunk& chunk) {
   uint32_t x = chunk.firstDot;
   for (int32_t i = 0; i < chunk.count; ++i, ++x) {
     const uint8_t component[AmountLookup::kAxes] = {pixels[0], pixels[1], pixels[2]};
-    const uint8_t attribute = attributes != nullptr ? *attributes : kFirstGridAttribute;
-    if (++repeat > pixelRepeat) {
+    const uint8_t attribute = *attributes;
+    if (kDotPerPixel || ++repeat > pixelRepeat) {
       repeat = 0;
       pixels += kPixelBytes;
-      if (attributes != nullptr) ++attributes;
+      attributes += attributeStep;
     }
 
     const bool blank = component[0] + component[1] + component[2] == kBlankSum;
@@ -69,7 +81,7 @@ void PixelPass::Read(DotChunk& chunk) {
 
   chunk.blankDots = blankDots;
   pixels_ = pixels;
-  attributes_ = attributes;
+  if (attributes_ != nullptr) attributes_ = attributes;
   repeat_ = repeat;
   lookup_ = lookup;
 }

@@ -21,6 +21,9 @@ class PixelPass {
   void Read(DotChunk& chunk);
 
  private:
+  template <bool kDotPerPixel>
+  void ReadDots(DotChunk& chunk);
+
   const uint8_t* pixels_;
   const uint8_t* attributes_;
   const RowColumns& columns_;
