@@ -32,6 +32,10 @@
 // and uses PlainKernel otherwise, once, when the resource sequence
 // completes. Highway's own dispatch is not used: it needs Highway's shared
 // library, and the library depends on nothing beyond the standard library.
+// For the same reason a kernel uses Highway's vector operations and macros
+// only, never HWY_ASSERT, its allocator or anything else the shared library
+// defines (the build turns Highway's debug checks off, as they call it;
+// the release build's link checks refuse a symbol left undefined).
 // Highway also passes over the file for its baseline target (N_SCALAR or
 // N_EMU128); no SimdTarget maps to it, kPlain being the plain code, so
 // PZN_SIMD_PASS leaves that pass empty. engines/shared/input_expansion_simd.cpp
