@@ -87,7 +87,7 @@ template <class Rules, int kPlane, bool kDot>
 
 // The plane made a dot.
 template <class Rules, Plane kPlane>
-void SpreadAfterDot(ErrorPlane& plane, int32_t x, int32_t error, int32_t level,
+[[gnu::always_inline]] inline void SpreadAfterDot(ErrorPlane& plane, int32_t x, int32_t error, int32_t level,
                     const DotContext& context) {
   if (SpreadInLevelBand<Rules, kPlane, true>(plane, x, error, level, context)) return;
   Spread<Rules>(plane, x, error, Rules::DotPattern(level, context));
@@ -95,7 +95,7 @@ void SpreadAfterDot(ErrorPlane& plane, int32_t x, int32_t error, int32_t level,
 
 // The plane is undecided and the cascade goes on to the next size.
 template <class Rules, Plane kPlane>
-void SettleWithoutDot(ErrorPlane& plane, int32_t x, int32_t value, int32_t level,
+[[gnu::always_inline]] inline void SettleWithoutDot(ErrorPlane& plane, int32_t x, int32_t value, int32_t level,
                       const DotContext& context) {
   if (SpreadInLevelBand<Rules, kPlane, false>(plane, x, value, level, context)) return;
   const SpreadPattern* pattern = Rules::NoDotPattern(kPlane, level, context);
@@ -117,7 +117,7 @@ void SettleWithoutDot(ErrorPlane& plane, int32_t x, int32_t value, int32_t level
 //     the band the level lies in (kNoBand for none); a band must hold the
 //     patterns DotPattern and NoDotPattern give for each of its levels.
 template <class Rules>
-DotCode DecideDot(ErrorPlane (&planes)[kPlaneCount], int32_t x, const DotShare& share,
+[[gnu::always_inline]] inline DotCode DecideDot(ErrorPlane (&planes)[kPlaneCount], int32_t x, const DotShare& share,
                   const DotContext& context) {
   ErrorPlane& large = planes[kLargePlane];
   ErrorPlane& medium = planes[kMediumPlane];
