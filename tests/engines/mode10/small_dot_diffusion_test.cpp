@@ -31,7 +31,13 @@ class DiffusionRow {
   DiffusionRow(const Scenario& s, uint32_t seed, int32_t width) : width_(width) {
     std::mt19937 random(seed);
     auto percent = [&](int share) { return static_cast<int>(random() % 100) < share; };
-    for (InkLevel& level : levels_) {
+    for (InkLevel& level : levels_.dithered) {
+      const uint32_t large = random() % 65536;
+      const uint32_t largeMedium = large + random() % (65536 - large);
+      const uint32_t allSizes = largeMedium + random() % (65536 - largeMedium);
+      level = InkLevel{large | largeMedium << 16, static_cast<int32_t>(allSizes), 0, 0};
+    }
+    for (InkLevel& level : levels_.diffused) {
       // Cell counts over the whole range of 16 bits.
       const uint32_t large = random() % 3 == 0 ? random() % 65536 : 0;
       const uint32_t largeMedium = large + (random() % 2 == 0 ? random() % (65536 - large) : 0);
@@ -66,11 +72,12 @@ class DiffusionRow {
       const bool blankChunk = percent(s.blankChunks);
       for (int32_t i = 0; i < chunk.count; ++i) {
         const bool blank = blankChunk || percent(s.blankDots);
+        // Left from an earlier chunk: every dot's codes are written anew.
+        chunk.planeCodes[i] = static_cast<uint32_t>(random());
         chunk.blank[i] = blank ? 1 : 0;
         chunk.blankDots += blank ? 1 : 0;
         if (blank) continue;
         chunk.amounts[i] = static_cast<uint32_t>(random());
-        chunk.planeCodes[i] = (random() % 4) << 16;
       }
       chunks_.push_back(chunk);
     }
@@ -78,9 +85,9 @@ class DiffusionRow {
 
   // Runs the kernel over every chunk of the row from a fresh state.
   void Run(DiffusionKernel kernel) {
-    const DiffusionTables tables{levels_, &columns_, errors_.data() + kErrorLanes * kErrorMargin};
-    DiffusionState state{{0, 0, 0, 0},
-                         {kHistoryNewest, kHistoryNewest, kHistoryNewest, kHistoryNewest}};
+    const DiffusionTables tables{&levels_, &columns_, errors_.data() + kErrorLanes * kErrorMargin};
+    // Ink 2's lane starts without history, as a row's does.
+    DiffusionState state{{0, 0, 0, 0}, {kHistoryNewest, kHistoryNewest, 0, kHistoryNewest}};
     for (DotChunk& chunk : chunks_) kernel(tables, state, chunk);
     for (int lane : kDiffusedLanes) {
       carries_.push_back(state.carry[lane]);
@@ -114,7 +121,7 @@ class DiffusionRow {
 
  private:
   int32_t width_;
-  InkLevel levels_[kLevels];
+  InkLevelTable levels_;
   RowColumns columns_;
   std::vector<int32_t> errors_;
   std::vector<DotChunk> chunks_;

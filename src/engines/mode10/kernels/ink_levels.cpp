@@ -6,14 +6,16 @@ namespace {
 constexpr uint32_t kSmallDotClassLimit = 15;
 }  // namespace
 
-void BuildInkLevels(const HalftoneInstance& in, InkLevel levels[kLevels]) {
+void BuildInkLevels(const HalftoneInstance& in, InkLevelTable* levels) {
   const CoverageTables& coverage = *Coverage(in);
   const int16_t* thresholds = ThresholdTable(in);
   for (int level = 0; level < kLevels; ++level) {
     const uint32_t largeMedium = coverage.largeMediumCells[level];
     const uint32_t small = LowHalf(coverage.smallTotal[level]);
     const bool nearSpread = HighHalf(largeMedium) != 0 || small > kSmallDotClassLimit;
-    levels[level] = InkLevel{
+    levels->dithered[level] =
+        InkLevel{largeMedium, static_cast<int32_t>(coverage.allDotCells[level]), 0, 0};
+    levels->diffused[level] = InkLevel{
         largeMedium,
         small != 0 ? thresholds[level] : kNoSmallDotThreshold,
         static_cast<int32_t>(HighHalf(coverage.smallTotal[level])),

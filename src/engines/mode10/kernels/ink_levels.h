@@ -1,7 +1,8 @@
-// What the small-dot diffusion needs of an ink amount, gathered per row
-// from the coverage and threshold tables so that the per-dot tests of the
-// amount become single loads. A record is four words, so that the records
-// of a dot's inks load as vectors and transpose into one vector a field.
+// What the dot decisions need of an ink amount, gathered from the coverage
+// and threshold tables when the resource sequence completes, so that the
+// per-dot tests of the amount become single loads. A record is four words,
+// so that the records of a dot's inks load as vectors and transpose into
+// one vector a field.
 #pragma once
 
 #include <cstdint>
@@ -41,10 +42,18 @@ inline uint32_t HistoryBit(const InkLevel& level) { return level.flags & kHistor
 inline uint32_t NearSpread(const InkLevel& level) { return level.flags & kNearSpreadFlag; }
 inline uint32_t SmallAmount(const InkLevel& level) { return level.flags >> kSmallAmountShift; }
 
-// An amount that never prints, diffuses nothing and never stays in the
-// history: the level of ink 2's place among the diffused inks' lanes.
-inline constexpr InkLevel kNoInkLevel = {0, kNoSmallDotThreshold, 0, kNearSpreadFlag};
+struct InkLevelTable {
+  // Of the diffused inks.
+  InkLevel diffused[kLevels];
+  // Of ink 2, dithered in all three sizes: smallDotThreshold holds the
+  // cells of all sizes, and nothing diffuses (total and flags are 0).
+  InkLevel dithered[kLevels];
+};
 
-void BuildInkLevels(const HalftoneInstance& in, InkLevel levels[kLevels]);
+inline InkLevelTable* InkLevels(const HalftoneInstance& in) {
+  return static_cast<InkLevelTable*>(in.blocks[kInkLevelSlot].ptr);
+}
+
+void BuildInkLevels(const HalftoneInstance& in, InkLevelTable* levels);
 
 }  // namespace pzn::mode10

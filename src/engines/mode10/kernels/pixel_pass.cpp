@@ -1,6 +1,5 @@
 #include "engines/mode10/kernels/pixel_pass.h"
 
-#include "engines/mode10/kernels/dither_codes.h"
 #include "engines/mode10/setup/tables.h"
 
 namespace pzn::mode10 {
@@ -9,7 +8,6 @@ namespace {
 
 constexpr int kPixelBytes = 4;
 constexpr int kBlankSum = 3 * 255;
-constexpr int kDitheredInk = 2;
 
 }  // namespace
 
@@ -19,7 +17,6 @@ PixelPass::PixelPass(const HalftoneInstance& in, const uint8_t* pixels, const ui
       attributes_(attributes),
       columns_(columns),
       pixelRepeat_(KernelPixelRepeat(&in)),
-      coverage_(*Coverage(in)),
       lookup_(in) {}
 
 void PixelPass::Read(DotChunk& chunk) {
@@ -41,10 +38,8 @@ void PixelPass::ReadDots(DotChunk& chunk) {
   const int attributeStep = attributes_ != nullptr ? 1 : 0;
   int32_t repeat = repeat_;
   AmountLookup lookup = lookup_;
-  const InkCells* const inkCells = columns_.inkCells;
   const DitherColumn* const dither = columns_.dither;
   const int32_t pixelRepeat = pixelRepeat_;
-  const CoverageTables& coverage = coverage_;
 
   int32_t blankDots = 0;
   uint32_t x = chunk.firstDot;
@@ -62,21 +57,11 @@ void PixelPass::ReadDots(DotChunk& chunk) {
     blankDots += blank ? 1 : 0;
     if (blank) {
       chunk.amounts[i] = 0;
-      chunk.planeCodes[i] = PlaneCodes(kNoDot, kNoDot, kNoDot, kNoDot);
       continue;
     }
     const uint32_t column = x & kRowColumnMod;
     const DitherColumn cell = dither[column];
-    const PackedAmounts amounts =
-        lookup.Look(component, attribute, cell.ditherIndex, cell.oddCell != 0);
-    chunk.amounts[i] = amounts;
-    const uint32_t level2 = AmountOf(amounts, kDitheredInk);
-    // The diffused inks add their codes to the others' bytes.
-    chunk.planeCodes[i] =
-        PlaneCodes(kNoDot, kNoDot,
-                   AllSizesCode(static_cast<uint32_t>(inkCells[column].lane[kDitheredInk]),
-                                coverage.largeMediumCells[level2], coverage.allDotCells[level2]),
-                   kNoDot);
+    chunk.amounts[i] = lookup.Look(component, attribute, cell.ditherIndex, cell.oddCell != 0);
   }
 
   chunk.blankDots = blankDots;

@@ -1,5 +1,5 @@
 // The first pass over a chunk: reads the pixels, finds the blank ones and
-// the four ink amounts, and decides ink 2, which is only dithered.
+// the four ink amounts.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +29,6 @@ class PixelPass {
   const RowColumns& columns_;
   int32_t pixelRepeat_;
   int32_t repeat_ = 0;
-  const CoverageTables& coverage_;
   AmountLookup lookup_;
 };
 

@@ -1,7 +1,7 @@
 // One row of the four-ink engine, a chunk of dots at a time: the pixel pass
-// (grid lookup with dithered node choice, ordered dither of ink 2), then
-// the small-dot error diffusion of inks 3, 0 and 1 side by side, then the
-// planes' bytes.
+// (grid lookup with dithered node choice), then the dot decisions (the
+// small-dot error diffusion of inks 3, 0 and 1 side by side, the ordered
+// dither of ink 2), then the planes' bytes.
 #include <algorithm>
 
 #include "api/wrapping.h"
@@ -36,9 +36,7 @@ void Mode10Row(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t*
   RowColumns columns;
   BuildRowColumns(in, row, shiftedRow, columns);
   PixelPass pixelPass(in, pixels, attributes, columns);
-  InkLevel levels[kLevels];
-  BuildInkLevels(in, levels);
-  SmallDotDiffusion diffusion(in, levels, columns);
+  SmallDotDiffusion diffusion(in, columns);
   PlaneWriter writer(output, planeStride, bitOffset);
 
   DotChunk chunk;

@@ -1,6 +1,9 @@
 #include "engines/mode10/kernels/small_dot_diffusion.h"
 
+#include <algorithm>
+
 #include "engines/mode10/band.h"
+#include "engines/mode10/kernels/dither_codes.h"
 #include "engines/mode10/kernels/spread_patterns.h"
 
 namespace pzn::mode10 {
@@ -43,12 +46,13 @@ void LeaveChunk(const ChunkInk& ink, DiffusionState& state) {
   ink.ownCell = ink.cells[kDotStep * (i + 1)];
 }
 
+// The ink's dot code at dot i, in its plane's byte.
 template <const InkPlacement& placement>
-[[gnu::always_inline]] inline void DiffuseDot(ChunkInk& ink, const DiffusionTables& tables,
-                                              DotChunk& chunk, int32_t i) {
+[[gnu::always_inline]] inline uint32_t DiffuseDot(ChunkInk& ink, const DiffusionTables& tables,
+                                                  const DotChunk& chunk, int32_t i) {
   constexpr int kAmountShift = 8 * placement.ink;
   const uint32_t level = chunk.amounts[i] >> kAmountShift & 0xFFu;
-  const InkLevel& amount = tables.levels[level];
+  const InkLevel& amount = tables.levels->diffused[level];
   const uint32_t largeMedium = amount.largeMediumCells;
   const uint32_t column = (chunk.firstDot + static_cast<uint32_t>(i)) & kRowColumnMod;
   const auto matrixCell =
@@ -62,8 +66,7 @@ template <const InkPlacement& placement>
   ink.history = ink.history >> 1 | HistoryBit(amount);
   if (ink.history == 0) {
     DropDot(ink, i);
-    chunk.planeCodes[i] |= largeMediumCode << kAmountShift;
-    return;
+    return largeMediumCode << kAmountShift;
   }
   int32_t* const cell = ink.cells + kDotStep * i;
   const int32_t threshold = amount.smallDotThreshold + placement.thresholdSign * dither.modulation;
@@ -85,7 +88,18 @@ template <const InkPlacement& placement>
         SpreadLightInkError(cell, error, SmallAmount(amount), dither.oddCell != 0, ink.carry);
     ink.ownCell = cell[kDotStep];
   }
-  chunk.planeCodes[i] |= (largeMediumCode | smallDot * kSmall) << kAmountShift;
+  return (largeMediumCode | smallDot * kSmall) << kAmountShift;
+}
+
+// Ink 2's dot at dot i, in its plane's byte.
+uint32_t DitheredDot(const DiffusionTables& tables, const DotChunk& chunk, int32_t i) {
+  constexpr int kDitheredInk = 2;
+  const uint32_t column = (chunk.firstDot + static_cast<uint32_t>(i)) & kRowColumnMod;
+  const InkLevel& amount = tables.levels->dithered[chunk.amounts[i] >> 16 & 0xFFu];
+  const auto cell = static_cast<uint32_t>(tables.columns->inkCells[column].lane[kDitheredInk]);
+  return AllSizesCode(cell, amount.largeMediumCells,
+                      static_cast<uint32_t>(amount.smallDotThreshold))
+         << (8 * kDitheredInk);
 }
 
 // Every dot of the chunk is blank: nothing prints, and every dot drops the
@@ -116,6 +130,8 @@ void DiffuseChunkPlain(const DiffusionTables& tables, DiffusionState& state, Dot
     DropChunk<kInk3Placement>(tables, state, chunk);
     DropChunk<kInk0Placement>(tables, state, chunk);
     DropChunk<kInk1Placement>(tables, state, chunk);
+    std::fill(chunk.planeCodes, chunk.planeCodes + chunk.count,
+              PlaneCodes(kNoDot, kNoDot, kNoDot, kNoDot));
     return;
   }
   ChunkInk ink3 = EnterChunk<kInk3Placement>(tables, state, chunk);
@@ -126,11 +142,13 @@ void DiffuseChunkPlain(const DiffusionTables& tables, DiffusionState& state, Dot
       DropDot(ink3, i);
       DropDot(ink0, i);
       DropDot(ink1, i);
+      chunk.planeCodes[i] = PlaneCodes(kNoDot, kNoDot, kNoDot, kNoDot);
       continue;
     }
-    DiffuseDot<kInk3Placement>(ink3, tables, chunk, i);
-    DiffuseDot<kInk0Placement>(ink0, tables, chunk, i);
-    DiffuseDot<kInk1Placement>(ink1, tables, chunk, i);
+    const uint32_t ink3Code = DiffuseDot<kInk3Placement>(ink3, tables, chunk, i);
+    const uint32_t ink0Code = DiffuseDot<kInk0Placement>(ink0, tables, chunk, i);
+    const uint32_t ink1Code = DiffuseDot<kInk1Placement>(ink1, tables, chunk, i);
+    chunk.planeCodes[i] = ink0Code | ink1Code | DitheredDot(tables, chunk, i) | ink3Code;
   }
   LeaveChunk<kInk3Placement>(ink3, state);
   LeaveChunk<kInk0Placement>(ink0, state);
@@ -146,10 +164,10 @@ DiffusionKernel ChooseDiffusionKernel(SimdTarget target) {
 #endif
 }
 
-SmallDotDiffusion::SmallDotDiffusion(const HalftoneInstance& in, const InkLevel* levels,
-                                     const RowColumns& columns)
-    : tables_{levels, &columns, ErrorCells(in) + kDotStep * kErrorMargin},
-      state_{{0, 0, 0, 0}, {kHistoryStart, kHistoryStart, kHistoryStart, kHistoryStart}},
+SmallDotDiffusion::SmallDotDiffusion(const HalftoneInstance& in, const RowColumns& columns)
+    : tables_{InkLevels(in), &columns, ErrorCells(in) + kDotStep * kErrorMargin},
+      // Ink 2's lane starts without history, so that it never diffuses.
+      state_{{0, 0, 0, 0}, {kHistoryStart, kHistoryStart, 0, kHistoryStart}},
       kernel_(reinterpret_cast<DiffusionKernel>(in.bandKernel)) {}
 
 }  // namespace pzn::mode10

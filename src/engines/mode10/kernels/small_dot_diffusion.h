@@ -31,15 +31,16 @@ inline constexpr InkPlacement kInk1Placement = {kInk1ErrorLane, true, 16, -1};
 inline constexpr InkPlacement kInk3Placement = {kInk3ErrorLane, true, 40, +1};
 static_assert(kInk0ErrorLane == 0 && kInk1ErrorLane == 1 && kInk3ErrorLane == 3);
 
-// Per-row tables the chunks of the row share.
+// The tables the chunks of a row share.
 struct DiffusionTables {
-  const InkLevel* levels;
+  const InkLevelTable* levels;
   const RowColumns* columns;
   // The error cell of dot 0, lane 0, in the interleaved rows.
   int32_t* errorCells;
 };
 
-// What each lane carries from chunk to chunk along the row.
+// What each lane carries from chunk to chunk along the row. Ink 2's lane
+// has no history, so that it never diffuses.
 struct DiffusionState {
   int32_t carry[kErrorLanes];
   uint32_t history[kErrorLanes];
@@ -48,7 +49,8 @@ struct DiffusionState {
 using DiffusionKernel = void (*)(const DiffusionTables& tables, DiffusionState& state,
                                  DotChunk& chunk);
 
-// Ink by ink, one lane after another.
+// Ink by ink, one lane after another, with ink 2's dot from the ordered
+// dither; writes every dot's plane codes.
 void DiffuseChunkPlain(const DiffusionTables& tables, DiffusionState& state, DotChunk& chunk);
 
 // The kernel for target: all lanes of a dot in one vector where the build
@@ -60,9 +62,9 @@ DiffusionKernel SimdDiffusionKernel(SimdTarget target);
 
 class SmallDotDiffusion {
  public:
-  // levels and columns are the row's tables. The kernel is the one the
-  // instance chose when its sequence completed.
-  SmallDotDiffusion(const HalftoneInstance& in, const InkLevel* levels, const RowColumns& columns);
+  // columns are the row's. The kernel is the one the instance chose when
+  // its sequence completed.
+  SmallDotDiffusion(const HalftoneInstance& in, const RowColumns& columns);
 
   void Diffuse(DotChunk& chunk) { kernel_(tables_, state_, chunk); }
 

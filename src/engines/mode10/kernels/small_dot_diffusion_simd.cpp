@@ -76,7 +76,9 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
   // Ink 1's threshold moves against the modulation.
   alignas(16) static constexpr int32_t kNegatedLanes[kErrorLanes] = {0, -1, 0, 0};
   const Vec negated = hn::Load(d, kNegatedLanes);
-  const Vec noInk = hn::Load(d, LevelWords(kNoInkLevel));
+  // Ink 2's lane takes its small dots from the ordered dither.
+  alignas(16) static constexpr int32_t kDitheredLane[kErrorLanes] = {0, 0, -1, 0};
+  const Vec ditheredLane = hn::Load(d, kDitheredLane);
   const Vec lowHalf = hn::Set(d, 0xFFFF);
   const Vec one = hn::Set(d, 1);
   const Vec two = hn::Set(d, 2);
@@ -87,7 +89,8 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
   const Vec zero = hn::Zero(d);
 
   // Held in locals: the stores into the error cells could alias the tables.
-  const InkLevel* const levels = tables.levels;
+  const InkLevel* const levels = tables.levels->diffused;
+  const InkLevel* const dithered = tables.levels->dithered;
   const InkCells* const inkCells = tables.columns->inkCells;
   const DitherColumn* const dither = tables.columns->dither;
   const uint32_t firstDot = chunk.firstDot;
@@ -102,17 +105,20 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
       hn::StoreU(carry, d, cell);
       carry = zero;
       own = hn::LoadU(d, cell + kDotStep);
+      chunk.planeCodes[i] = PlaneCodes(kNoDot, kNoDot, kNoDot, kNoDot);
       continue;
     }
     // The inks' level records, one field a vector.
     const uint32_t amounts = chunk.amounts[i];
-    const Vec ink0 = hn::Load(d, LevelWords(levels[amounts & 0xFFu]));
-    const Vec ink1 = hn::Load(d, LevelWords(levels[amounts >> 8 & 0xFFu]));
-    const Vec ink3 = hn::Load(d, LevelWords(levels[amounts >> 24]));
+    // The records need not lie on 16 bytes in the instance's block.
+    const Vec ink0 = hn::LoadU(d, LevelWords(levels[amounts & 0xFFu]));
+    const Vec ink1 = hn::LoadU(d, LevelWords(levels[amounts >> 8 & 0xFFu]));
+    const Vec ink2 = hn::LoadU(d, LevelWords(dithered[amounts >> 16 & 0xFFu]));
+    const Vec ink3 = hn::LoadU(d, LevelWords(levels[amounts >> 24]));
     const Vec firstHalves01 = hn::InterleaveLower(d, ink0, ink1);
-    const Vec firstHalves23 = hn::InterleaveLower(d, noInk, ink3);
+    const Vec firstHalves23 = hn::InterleaveLower(d, ink2, ink3);
     const Vec secondHalves01 = hn::InterleaveUpper(d, ink0, ink1);
-    const Vec secondHalves23 = hn::InterleaveUpper(d, noInk, ink3);
+    const Vec secondHalves23 = hn::InterleaveUpper(d, ink2, ink3);
     const Vec largeMedium = hn::ConcatLowerLower(d, firstHalves23, firstHalves01);
     const Vec smallDotThreshold = hn::ConcatUpperUpper(d, firstHalves23, firstHalves01);
     const Vec levelTotal = hn::ConcatLowerLower(d, secondHalves23, secondHalves01);
@@ -139,6 +145,9 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
     // comes near overflowing), and the lanes that spread an error here.
     const Vec thresholdLessTotal = hn::Sub(hn::Sub(threshold, one), levelTotal);
     const Vec smallDotCandidates = hn::AndNot(largeOrMedium, diffusing);
+    // Ink 2's threshold field holds its cells of all sizes.
+    const Vec ditheredSmallDot = hn::And(hn::AndNot(largeOrMedium, ditheredLane),
+                                         hn::VecFromMask(d, hn::Lt(matrixCell, smallDotThreshold)));
     const Vec lightCandidates = hn::And(noDot, diffusing);
     const Vec denseDiffusing = hn::AndNot(noDot, diffusing);
     const Vec eightTotalLessFullDot = hn::ShiftLeft<3>(hn::Sub(levelTotal, fullDot));
@@ -185,9 +194,9 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
       own = spread.own;
     }
 
-    const Vec codes = hn::Or(largeMediumCode, hn::And(smallDot, one));
+    const Vec codes = hn::Or(largeMediumCode, hn::And(hn::Or(smallDot, ditheredSmallDot), one));
     const auto codeBytes = hn::U8FromU32(hn::BitCast(du, codes));
-    chunk.planeCodes[i] |= hn::GetLane(hn::BitCast(hn::FixedTag<uint32_t, 1>(), codeBytes));
+    chunk.planeCodes[i] = hn::GetLane(hn::BitCast(hn::FixedTag<uint32_t, 1>(), codeBytes));
   }
   hn::StoreU(carry, d, state.carry);
   hn::StoreU(hn::BitCast(du, history), du, state.history);

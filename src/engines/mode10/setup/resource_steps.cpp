@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "api/wrapping.h"
+#include "engines/mode10/kernels/ink_levels.h"
 #include "engines/mode10/kernels/small_dot_diffusion.h"
 #include "engines/mode10/mode10.h"
 #include "engines/shared/resource_sequence.h"
@@ -85,7 +86,9 @@ int32_t ReadSplitTable(HalftoneInstance* in, const ResourceView& table, int32_t*
   if (rc != RC_OK) return rc;
   rc = BuildCoverageTables(Coverage(*in), DotSplits(*in), in->matrixCells);
   if (rc != RC_OK) return rc;
-  // The last step: the kernel is chosen here, once.
+  // The last step: the level records are gathered and the kernel chosen
+  // here, once.
+  BuildInkLevels(*in, InkLevels(*in));
   in->bandKernel = reinterpret_cast<void (*)()>(ChooseDiffusionKernel(in->simdTarget));
   return RC_OK;
 }

@@ -1,10 +1,14 @@
+#include "engines/mode10/kernels/ink_levels.h"
 #include "engines/mode10/setup/resource_steps.h"
 #include "engines/shared/shared_records.h"
 
 namespace pzn::mode10 {
 
 namespace {
-constexpr int32_t kTablesSize = 8704;
+// The ink levels' records are read as vectors: their offset is a multiple
+// of 16, as is the block's start.
+constexpr int32_t kInkLevelOffset = 8704;
+constexpr int32_t kTablesSize = kInkLevelOffset + static_cast<int32_t>(sizeof(InkLevelTable));
 constexpr int32_t kThresholdOffset = 3072;
 constexpr int32_t kNodeWeightOffset = 4096;
 constexpr int32_t kDotSplitOffset = 4608;
@@ -37,7 +41,8 @@ int32_t AllocMode10Tables(HalftoneInstance* instance) {
             kNodeWeightOffset - kThresholdOffset);
   ViewBlock(instance, kNodeWeightSlot, base + kNodeWeightOffset, 0,
             kDotSplitOffset - kNodeWeightOffset);
-  ViewBlock(instance, kDotSplitSlot, base + kDotSplitOffset, 0, kTablesSize - kDotSplitOffset);
+  ViewBlock(instance, kDotSplitSlot, base + kDotSplitOffset, 0, kInkLevelOffset - kDotSplitOffset);
+  ViewBlock(instance, kInkLevelSlot, base + kInkLevelOffset, 0, kTablesSize - kInkLevelOffset);
   return RC_OK;
 }
 

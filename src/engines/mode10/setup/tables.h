@@ -26,6 +26,7 @@ constexpr int kCoverageSlot = 26;
 constexpr int kThresholdSlot = 27;
 constexpr int kNodeWeightSlot = 28;
 constexpr int kDotSplitSlot = 29;
+constexpr int kInkLevelSlot = 30;
 
 // Each ink's place among a dot's error cells; ink 2 is dithered without
 // error and its cells stay 0.
