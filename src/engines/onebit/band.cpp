@@ -7,27 +7,23 @@ namespace pzn {
 
 namespace {
 
-using RowKernel = int32_t (*)(HalftoneInstance* instance, const uint8_t* inputRow,
-                              uint8_t* outputRow, int32_t bitOffset, int32_t count, int32_t start,
-                              int32_t rowNumber, int32_t reservedArg);
-
 // Dots twice as wide as high take the wide kernel (0 x 0 too, 2 : 1 being
 // tested first); 2880 x 720 has none, and every other pair takes the square
-// one.
-RowKernel ChooseRowKernel(int32_t hRes, int32_t vRes) {
+// one; either in the variant of the instance's SIMD target.
+onebit::RowDiffusion ChooseRowDiffusion(int32_t hRes, int32_t vRes, SimdTarget target) {
   const ResolutionRatio ratio = ClassifyResolutionRatio(hRes, vRes);
   if (ratio == ResolutionRatio::kTwiceAsWide || ratio == ResolutionRatio::kZeroByZero) {
-    return Mode11RowWide;
+    return onebit::WideRowDiffusion(target);
   }
   if (IsResolution(hRes, vRes, k2880By720)) return nullptr;
-  return Mode11RowSquare;
+  return onebit::SquareRowDiffusion(target);
 }
 
 }  // namespace
 
 void Mode11CompleteSequence(HalftoneInstance* instance) {
-  instance->bandKernel =
-      reinterpret_cast<void (*)()>(ChooseRowKernel(instance->params.hRes, instance->params.vRes));
+  instance->bandKernel = reinterpret_cast<void (*)()>(
+      ChooseRowDiffusion(instance->params.hRes, instance->params.vRes, instance->simdTarget));
 }
 
 // A resolution pair without a kernel refuses every band, even one of no
@@ -35,14 +31,14 @@ void Mode11CompleteSequence(HalftoneInstance* instance) {
 // and succeeds, and the first row that fails ends the band with its result,
 // the rows before it staying written.
 int32_t Mode11Band(HalftoneInstance* instance, const BandArgs& band) {
-  const auto kernel = reinterpret_cast<RowKernel>(instance->bandKernel);
-  if (kernel == nullptr) return RC_UNSUPPORTED;
+  const auto diffuse = reinterpret_cast<onebit::RowDiffusion>(instance->bandKernel);
+  if (diffuse == nullptr) return RC_UNSUPPORTED;
   for (int32_t r = 0; r < band.rowCount; ++r) {
     const uint8_t* input = band.inputRows != nullptr ? band.inputRows[r] : nullptr;
     uint8_t* output = band.outputRows != nullptr ? band.outputRows[r] : nullptr;
     const int32_t rowNumber = WrapAdd(band.rowNumber, r);
-    const int32_t result = kernel(instance, input, output, band.bitOffset, band.count, band.start,
-                                  rowNumber, band.reservedArg);
+    const int32_t result = Mode11Row(instance, input, output, band.bitOffset, band.count,
+                                     band.start, rowNumber, band.reservedArg, diffuse);
     if (result != RC_OK) return result;
   }
   return RC_OK;

@@ -2,16 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
+#include "engines/shared/simd_variants.h"
 #include "hand_instance.h"
 
 namespace pzn {
 namespace {
 
 using testing::HandInstance;
-using Kernel = int32_t (*)(HalftoneInstance*, const uint8_t*, uint8_t*, int32_t, int32_t, int32_t,
-                           int32_t, int32_t);
+// A kernel's row loop for each SIMD target.
+using Kernel = onebit::RowDiffusion (*)(SimdTarget target);
+constexpr Kernel kSquare = onebit::SquareRowDiffusion;
+constexpr Kernel kWide = onebit::WideRowDiffusion;
 
 constexpr int32_t kWidth = 32;
 constexpr int16_t kNeverDot = 30000;
@@ -25,10 +30,32 @@ struct RowCall {
   int32_t reservedArg = 0;
 };
 
+int32_t RunRowWith(HandInstance& h, const RowCall& call, std::vector<uint8_t>& output,
+                   onebit::RowDiffusion diffuse) {
+  return Mode11Row(&h.instance, call.input.data(), output.data(), call.bitOffset, call.count,
+                   call.start, call.rowNumber, call.reservedArg, diffuse);
+}
+
+// Runs the call with the plain loop, leaving its error row and output in h
+// and output, and expects every SIMD variant that runs here, started from
+// the same cells and bytes, to leave exactly the same.
 int32_t RunRow(HandInstance& h, const RowCall& call, std::vector<uint8_t>& output,
-               Kernel kernel = Mode11RowSquare) {
-  return kernel(&h.instance, call.input.data(), output.data(), call.bitOffset, call.count,
-                call.start, call.rowNumber, call.reservedArg);
+               Kernel kernel = kSquare) {
+  const std::vector<int32_t> errorsBefore = h.errorRow;
+  const std::vector<uint8_t> outputBefore = output;
+  const int32_t result = RunRowWith(h, call, output, kernel(SimdTarget::kPlain));
+  const std::vector<int32_t> errorsAfter = h.errorRow;
+  const std::vector<uint8_t> outputAfter = output;
+  for (SimdTarget target : simdtest::TargetsBesidesPlain()) {
+    h.errorRow = errorsBefore;
+    output = outputBefore;
+    EXPECT_EQ(RunRowWith(h, call, output, kernel(target)), result) << SimdTargetName(target);
+    EXPECT_EQ(h.errorRow, errorsAfter) << SimdTargetName(target);
+    EXPECT_EQ(output, outputAfter) << SimdTargetName(target);
+  }
+  h.errorRow = errorsAfter;
+  output = outputAfter;
+  return result;
 }
 
 TEST(Mode11RowTest, DotErrorIsSumMinusRampAndSpreadsAsDark) {
@@ -255,14 +282,103 @@ TEST(Mode11RowTest, BitsArePackedFromTheOffset) {
       {"repeat -1 reads the first byte", {255, 0}, 8, 0, -1, {0x00, 0x33}, {0xFF, 0x33}},
       {"repeat -1 with a blank first byte", {0, 255}, 8, 0, -1, {0xFF}, {0x00}},
   };
+  // Full levels print with no error left and blanks spread nothing, so both
+  // kernels give the same bits.
   for (const PackingCase& c : cases) {
-    HandInstance h(720, 720, kWidth);
-    h.instance.params.pixelRepeat = c.pixelRepeat;
-    std::vector<uint8_t> output = c.before;
-    RowCall call{c.input, c.count};
-    call.bitOffset = c.bitOffset;
-    ASSERT_EQ(RunRow(h, call, output), RC_OK) << c.name;
-    EXPECT_EQ(output, c.after) << c.name;
+    for (Kernel kernel : {kSquare, kWide}) {
+      HandInstance h(720, 720, kWidth);
+      h.instance.params.pixelRepeat = c.pixelRepeat;
+      std::vector<uint8_t> output = c.before;
+      RowCall call{c.input, c.count};
+      call.bitOffset = c.bitOffset;
+      ASSERT_EQ(RunRow(h, call, output, kernel), RC_OK) << c.name;
+      EXPECT_EQ(output, c.after) << c.name;
+    }
+  }
+}
+
+TEST(Mode11RowTest, WidePalestSpreadReachesItsFarthestCells) {
+  HandInstance h(720, 360, kWidth);
+  h.SetLimits(255, 255, 255, 0);
+  h.thresholds.fill(-30);  // every level prints
+  h.ramp.fill(0);
+  std::vector<uint8_t> output = {0};
+  // Dot 2 alone: u = 20, e = 20, the palest spread: e to dots 3..8 and
+  // e >> 1 = 10 to dots 9..26; in the next row 10 at -26..-7, e at -6..-1
+  // and e under the dot.
+  ASSERT_EQ(RunRow(h, {{20}, 1, 2}, output, kWide), RC_OK);
+  EXPECT_EQ(output[0], 0x80);
+  const struct {
+    int32_t x;
+    int32_t expected;
+  } cells[] = {{3, 20}, {8, 20},  {9, 10},  {26, 10},  {27, 0}, {2, 20},
+               {1, 20}, {-4, 20}, {-5, 10}, {-24, 10}, {-25, 0}};
+  for (const auto& c : cells) EXPECT_EQ(h.Cell(c.x), c.expected) << "dot " << c.x;
+}
+
+struct LongRowCase {
+  const char* name;
+  int32_t start;
+  int32_t count;
+  int32_t bitOffset;
+  int32_t pixelRepeat;
+  int32_t blankEvery;  // every so many input levels is 0 (no ink); 0 for none
+};
+
+// Long rows of scattered levels through every spread class, with the
+// error cells left by earlier rows, so that RunRow's comparison of each
+// SIMD variant with the plain loop sees every share, carry and border.
+TEST(Mode11RowTest, LongRowsAgreeWithThePlainLoop) {
+  constexpr int32_t kLongWidth = 300;
+  const std::vector<LongRowCase> cases = {
+      {"whole row", 0, kLongWidth, 0, 0, 0},
+      {"from the first dot, short", 0, 5, 0, 0, 0},
+      {"inside the row with an offset", 37, 201, 5, 0, 0},
+      {"up to the band limit", 250, kLongWidth - 250, 3, 0, 0},
+      {"blanks drop the carry", 3, 280, 0, 0, 7},
+      {"three dots a byte", 10, 200, 1, 2, 0},
+      {"first byte only", 0, 40, 0, -1, 0},
+  };
+  for (const LongRowCase& c : cases) {
+    for (Kernel kernel : {kSquare, kWide}) {
+      HandInstance h(720, 360, kLongWidth, 16, 3);
+      h.instance.params.pixelRepeat = c.pixelRepeat;
+      // Limits that split the levels into every class; thresholds and a
+      // ramp that leave errors of both signs.
+      h.SetLimits(180, 110, 60, 25);
+      for (int i = 0; i < 256; ++i) {
+        h.thresholds[i] = static_cast<int16_t>(64 + i / 2);
+        h.ramp[i] = static_cast<int16_t>(200 + i / 4);
+        // Pairs of levels share a node, half the matrix cells reaching the
+        // upper one, so that the smoothing sees neighbouring nodes.
+        h.SetNode(static_cast<uint8_t>(i), static_cast<uint8_t>(i / 2), 128);
+        h.blackLevels[i] = static_cast<int16_t>(i < 128 ? 2 * i : 255);
+      }
+      uint32_t state = 99;
+      auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return (state >> 16) & 0xFFFF;
+      };
+      for (int row = 0; row < 3; ++row) {
+        for (int column = 0; column < 16; ++column) {
+          h.SetMatrixCell(row, column, static_cast<uint16_t>(next() & 0x1FF));
+        }
+      }
+      for (int32_t& cell : h.errorRow) cell = static_cast<int32_t>(next() % 4001) - 2000;
+      std::vector<uint8_t> input(kLongWidth);
+      for (size_t i = 0; i < input.size(); ++i) {
+        const bool blank = c.blankEvery != 0 && i % static_cast<size_t>(c.blankEvery) == 0;
+        input[i] = blank ? 0 : static_cast<uint8_t>(next());
+      }
+      std::vector<uint8_t> output(kLongWidth / 8 + 2, 0x96);
+      RowCall call{input, c.count, c.start, c.bitOffset, 1};
+      ASSERT_EQ(RunRow(h, call, output, kernel), RC_OK) << c.name;
+      // A row of scattered levels prints some dots and leaves some blanks.
+      EXPECT_NE(std::count(output.begin(), output.end(), 0x00) +
+                    std::count(output.begin(), output.end(), 0xFF),
+                static_cast<std::ptrdiff_t>(output.size()))
+          << c.name;
+    }
   }
 }
 
@@ -291,14 +407,14 @@ TEST(Mode11RowTest, RefusalsWriteNothing) {
   };
   const std::vector<uint8_t> input(kWidth, 200);
   for (const RefusalCase& c : cases) {
-    for (Kernel kernel : {Mode11RowSquare, Mode11RowWide}) {
+    for (Kernel kernel : {kSquare, kWide}) {
       HandInstance h(720, 720, kWidth);
       for (int x = 0; x < kWidth; ++x) h.Cell(x) = 100 + x;
       const std::vector<int32_t> errorsBefore = h.errorRow;
       std::vector<uint8_t> output(8, 0x3C);
-      EXPECT_EQ(kernel(&h.instance, c.nullInput ? nullptr : input.data(),
-                       c.nullOutput ? nullptr : output.data(), c.bitOffset, c.count, c.start, 0,
-                       c.reservedArg),
+      EXPECT_EQ(Mode11Row(&h.instance, c.nullInput ? nullptr : input.data(),
+                          c.nullOutput ? nullptr : output.data(), c.bitOffset, c.count, c.start, 0,
+                          c.reservedArg, kernel(SimdTarget::kPlain)),
                 c.result)
           << c.name;
       EXPECT_EQ(output, std::vector<uint8_t>(8, 0x3C)) << c.name;
@@ -335,13 +451,13 @@ TEST(Mode11RowTest, WideKernelSpreadsBlanksByTheNoDotSpreads) {
   h.SetLimits(40, 5, 2, 50);
   h.thresholds.fill(kNeverDot);
   std::vector<uint8_t> output = {0};
-  ASSERT_EQ(RunRow(h, {{51}, 1, 10}, output, Mode11RowWide), RC_OK);
+  ASSERT_EQ(RunRow(h, {{51}, 1, 10}, output, kWide), RC_OK);
   EXPECT_EQ(h.Cell(10), 4 * 51);
   EXPECT_EQ(h.Cell(11), 16 * 51);
   EXPECT_EQ(h.Cell(13), 2 * 51);
   EXPECT_EQ(h.Cell(14), 0);
   h.ClearErrors();
-  ASSERT_EQ(RunRow(h, {{50}, 1, 10}, output, Mode11RowWide), RC_OK);
+  ASSERT_EQ(RunRow(h, {{50}, 1, 10}, output, kWide), RC_OK);
   EXPECT_EQ(h.Cell(11), 12 * 50);
   EXPECT_EQ(h.Cell(14), 2 * 50);
   EXPECT_EQ(h.Cell(5), 2 * 50);
@@ -355,7 +471,7 @@ TEST(Mode11RowTest, WideKernelCarriesOnlyInTheLightSpread) {
   std::vector<uint8_t> output = {0, 0};
   // Dot 10 (u = 3, light spread, e = 3) carries 3 >> 1 = 1 into dot 11's next-row
   // cell. Dot 11 (u = 41, dark spread, e = 41 + (3 >> 5)) keeps 2e plus that carry.
-  ASSERT_EQ(RunRow(h, {{3, 41}, 2, 10}, output, Mode11RowWide), RC_OK);
+  ASSERT_EQ(RunRow(h, {{3, 41}, 2, 10}, output, kWide), RC_OK);
   EXPECT_EQ(h.Cell(11), 2 * 41 + 1);
   EXPECT_EQ(h.Cell(10), (3 >> 1) + 2 * 41);
 }

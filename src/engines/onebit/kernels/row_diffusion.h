@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "engines/onebit/kernels/spread_patterns.h"
+#include "engines/shared/simd_target.h"
 
 namespace pzn::onebit {
 
@@ -29,5 +30,19 @@ struct RowContext {
 // kernel's.
 void DiffuseSquareRow(const RowContext& row);
 void DiffuseWideRow(const RowContext& row);
+
+using RowDiffusion = void (*)(const RowContext& row);
+
+// Each kernel's loop for a SIMD target: the plain loop above for kPlain and
+// wherever the build has no SIMD; the same bits whichever it is. The square
+// kernel has only the plain loop: its spreads are short, and the branches
+// of the plain loop cost less there than the SIMD loop's fixed work.
+RowDiffusion SquareRowDiffusion(SimdTarget target);
+RowDiffusion WideRowDiffusion(SimdTarget target);
+
+#if PZN_SIMD
+// The SIMD variants' choice, in row_diffusion_simd.cpp.
+RowDiffusion SimdWideRowDiffusion(SimdTarget target);
+#endif
 
 }  // namespace pzn::onebit

@@ -24,9 +24,11 @@ int32_t CheckRow(const HalftoneInstance* instance, const uint8_t* inputRow,
   return RC_OK;
 }
 
-int32_t RunRow(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* outputRow,
-               int32_t bitOffset, int32_t count, int32_t start, int32_t rowNumber,
-               int32_t reservedArg, void (*diffuse)(const onebit::RowContext&)) {
+}  // namespace
+
+int32_t Mode11Row(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* outputRow,
+                  int32_t bitOffset, int32_t count, int32_t start, int32_t rowNumber,
+                  int32_t reservedArg, onebit::RowDiffusion diffuse) {
   const int32_t result =
       CheckRow(instance, inputRow, outputRow, bitOffset, count, start, reservedArg);
   if (result != RC_OK) return result;
@@ -51,22 +53,6 @@ int32_t RunRow(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* out
   row.count = static_cast<uint32_t>(count);
   diffuse(row);
   return RC_OK;
-}
-
-}  // namespace
-
-int32_t Mode11RowSquare(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* outputRow,
-                        int32_t bitOffset, int32_t count, int32_t start, int32_t rowNumber,
-                        int32_t reservedArg) {
-  return RunRow(instance, inputRow, outputRow, bitOffset, count, start, rowNumber, reservedArg,
-                onebit::DiffuseSquareRow);
-}
-
-int32_t Mode11RowWide(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* outputRow,
-                      int32_t bitOffset, int32_t count, int32_t start, int32_t rowNumber,
-                      int32_t reservedArg) {
-  return RunRow(instance, inputRow, outputRow, bitOffset, count, start, rowNumber, reservedArg,
-                onebit::DiffuseWideRow);
 }
 
 }  // namespace pzn

@@ -1,20 +1,19 @@
-// The two mode-11 row kernels: one row of one-byte ink levels into one bit
-// per dot.
+// The mode-11 row kernel: one row of one-byte ink levels into one bit per
+// dot, through the row loop the instance chose for its resolution.
 #pragma once
 
 #include <cstdint>
 
+#include "engines/onebit/kernels/row_diffusion.h"
 #include "engines/shared/instance.h"
 
 namespace pzn {
 
-// For hRes equal to vRes.
-int32_t Mode11RowSquare(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* outputRow,
-                        int32_t bitOffset, int32_t count, int32_t start, int32_t rowNumber,
-                        int32_t reservedArg);
-// For hRes twice vRes: the error reaches farther along the row.
-int32_t Mode11RowWide(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* outputRow,
-                      int32_t bitOffset, int32_t count, int32_t start, int32_t rowNumber,
-                      int32_t reservedArg);
+// Checks the row's arguments, then runs diffuse over it: the square loop for
+// hRes equal to vRes, the wide one (the error reaching farther along the
+// row) for hRes twice vRes.
+int32_t Mode11Row(HalftoneInstance* instance, const uint8_t* inputRow, uint8_t* outputRow,
+                  int32_t bitOffset, int32_t count, int32_t start, int32_t rowNumber,
+                  int32_t reservedArg, onebit::RowDiffusion diffuse);
 
 }  // namespace pzn
