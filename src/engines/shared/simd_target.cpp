@@ -46,6 +46,11 @@ bool CpuHasAvx512() {
 }  // namespace
 
 bool SimdTargetRuns(SimdTarget target) {
+#if PZN_SIMD
+  // The CPU model is filled in by a constructor of the compiler's runtime;
+  // a driver's own constructor may create an instance before it ran.
+  __builtin_cpu_init();
+#endif
   switch (target) {
     case SimdTarget::kPlain:
       return true;
