@@ -32,5 +32,29 @@ TEST(Random, EachThreadHasItsOwnSequence) {
   EXPECT_NE(ThreadRandom().Draw(), a);
 }
 
+// Draws made from a loaded state continue the thread's sequence, and the
+// stored state lets the thread's next draw follow them.
+TEST(Random, LocalStretchContinuesTheSequence) {
+  int32_t direct[4] = {};
+  int32_t stretched[4] = {};
+  std::thread t([&] {
+    for (int32_t& d : direct) d = ThreadRandom().Draw();
+  });
+  t.join();
+  std::thread u([&] {
+    ThreadRandom random;
+    stretched[0] = random.Draw();
+    uint32_t state = random.LoadState();
+    for (int k = 1; k < 3; ++k) {
+      state = ThreadRandom::NextState(state);
+      stretched[k] = ThreadRandom::ValueOf(state);
+    }
+    random.StoreState(state);
+    stretched[3] = ThreadRandom().Draw();
+  });
+  u.join();
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(stretched[k], direct[k]) << "draw " << k;
+}
+
 }  // namespace
 }  // namespace pzn

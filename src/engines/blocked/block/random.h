@@ -21,6 +21,13 @@ class ThreadRandom {
     return ValueOf(*state_);
   }
 
+  // The state itself, for a loop of many draws that holds it in a local
+  // from LoadState to StoreState: a local stays in a register, the
+  // thread's copy is stored at every draw. No other draw of the thread may
+  // come between the two.
+  uint32_t LoadState() const { return *state_; }
+  void StoreState(uint32_t state) { *state_ = state; }
+
   static constexpr uint32_t NextState(uint32_t state) { return state * 214013u + 2531011u; }
   static constexpr int32_t ValueOf(uint32_t state) {
     return static_cast<int32_t>((state >> 16) & 0x7FFF);

@@ -10,9 +10,7 @@ namespace pzn::blocked {
 namespace {
 
 // The random values of a run: each block's lookup dither and each ink's
-// pool, by ink. Every value is a generator value (15 bits) or less; held in
-// 16 bits, their stores cannot touch the generator's state, which so stays
-// in a register while a run is drawn.
+// pool, by ink. Every value is a generator value (15 bits) or less.
 struct RunDraws {
   int16_t threshold[kMaxRunBlocks];
   int16_t averageBits[kMaxRunBlocks];
@@ -26,20 +24,19 @@ struct DrawState {
   int32_t pool;
 };
 
-// The pool hands out its bits four at a time and is refilled from the
-// generator when fewer than four remain.
-int32_t AdvancePool(int32_t pool, ThreadRandom& random) {
-  return pool >= 16 ? pool >> 4 : random.Draw();
-}
-
 // Draws for the blocks of a run in the generator's order. Done apart from
 // the lookup so that neither disturbs the other's branch prediction.
 void DrawRun(int32_t runStart, int32_t blocks, ThreadRandom& random, DrawState& carried,
              RunDraws& draws) {
   DrawState state = carried;
+  uint32_t generator = random.LoadState();
+  const auto draw = [&generator] {
+    generator = ThreadRandom::NextState(generator);
+    return ThreadRandom::ValueOf(generator);
+  };
   for (int32_t b = 0; b < blocks; ++b) {
     if (((runStart + 2 * b) & 2) != 0) {
-      const int32_t r = random.Draw();
+      const int32_t r = draw();
       state.threshold = r & 0x7E;
       state.averageBits = r;
     } else {
@@ -49,10 +46,13 @@ void DrawRun(int32_t runStart, int32_t blocks, ThreadRandom& random, DrawState& 
     draws.threshold[b] = static_cast<int16_t>(state.threshold);
     draws.averageBits[b] = static_cast<int16_t>(state.averageBits);
     for (int k = 0; k < kOneBitPlanes; ++k) {
-      state.pool = AdvancePool(state.pool, random);
+      // The pool hands out its bits four at a time and is refilled from
+      // the generator when fewer than four remain.
+      state.pool = state.pool >= 16 ? state.pool >> 4 : draw();
       draws.pool[k][b] = static_cast<int16_t>(state.pool);
     }
   }
+  random.StoreState(generator);
   carried = state;
 }
 
