@@ -305,10 +305,13 @@ void QuantizeRun(const OneBitInkRun& r, const int16_t* blockThresholds, ChannelS
     if (kZeroInkShortcut && r.levels[b].flat && topLeft == 0) {
       Inkless(column, r.shortcutShares, c);
     } else {
-      // A flat block holds its one set of levels at every position.
-      const BlockValues values{{decode[topLeft], decode[level[kTopRight][r.inkByte]],
-                                decode[level[kBottomLeft][r.inkByte]],
-                                decode[level[kBottomRight][r.inkByte]]}};
+      // A flat block holds its one set of levels at every position, and
+      // needs one decoding.
+      const int32_t first = decode[topLeft];
+      const bool flat = r.levels[b].flat;
+      const BlockValues values{{first, flat ? first : decode[level[kTopRight][r.inkByte]],
+                                flat ? first : decode[level[kBottomLeft][r.inkByte]],
+                                flat ? first : decode[level[kBottomRight][r.inkByte]]}};
       const int32_t pool = r.pools[b];
       Quantize(values, pool, HistoryPenalty(pool), column, blockThresholds, c);
     }
