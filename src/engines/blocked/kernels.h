@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
+#include "T_pzn73q.h"
 #include "engines/blocked/block/upkeep.h"
-#include "engines/blocked/blocked.h"
-#include "engines/blocked/setup/tables.h"
-#include "engines/shared/band_range.h"
+#include "engines/blocked/limits.h"
+#include "engines/blocked/setup/table_layout.h"
 
 namespace pzn {
 
@@ -29,10 +29,12 @@ struct KernelArgs {
 // parameters and tables, its error rows, and where the last band ended,
 // which every kernel call reads and moves on.
 struct BlockJob {
-  const uint8_t* denseLuts[2];  // by attribute: 0x55 the first, else the second
-  const blocked::LevelSplitEntry* levelSplit;
+  const uint8_t* denseLuts[2];                 // by attribute: 0x55 the first, else the second
+  const blocked::LevelSplitEntry* levelSplit;  // 256 entries, by axis level
+  // 256 dot thresholds on the 0 .. 4080 scale, by block sum >> 6.
   const int16_t* blockThresholds;
-  const blocked::DotMixEntry* dotMix;  // mode 7 only
+  const blocked::DotMixEntry* dotMix;  // mode 7 only: 512 entries
+  // The cell of dot 0 of each error row; cells -40 .. bandLimit + 39 exist.
   int32_t* errorRows[blocked::kErrorRowCount];
   int32_t bandLimit;
   int32_t pixelRepeat;  // as the kernels read it (KernelPixelRepeat)

@@ -1,6 +1,6 @@
 #include "engines/blocked/block/fetch.h"
 
-#include "engines/blocked/blocked.h"
+#include "engines/blocked/limits.h"
 
 namespace pzn::blocked {
 

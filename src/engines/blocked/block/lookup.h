@@ -7,7 +7,7 @@
 
 #include "engines/blocked/block/channel.h"
 #include "engines/blocked/block/fetch.h"
-#include "engines/blocked/setup/tables.h"
+#include "engines/blocked/setup/table_layout.h"
 
 namespace pzn::blocked {
 

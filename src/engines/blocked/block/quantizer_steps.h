@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engines/blocked/block/channel.h"
-#include "engines/blocked/setup/tables.h"
+#include "engines/blocked/setup/table_layout.h"
 
 namespace pzn::blocked {
 

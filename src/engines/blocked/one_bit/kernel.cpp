@@ -6,7 +6,7 @@
 #include "engines/blocked/one_bit/blocks.h"
 #include "engines/blocked/one_bit/quantizer.h"
 #include "engines/blocked/one_bit/words.h"
-#include "engines/blocked/setup/tables.h"
+#include "engines/blocked/setup/table_layout.h"
 #include "engines/shared/band_range.h"
 
 namespace pzn {

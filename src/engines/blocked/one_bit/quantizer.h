@@ -8,7 +8,7 @@
 #include "engines/blocked/block/channel.h"
 #include "engines/blocked/block/quantizer_steps.h"
 #include "engines/blocked/one_bit/levels.h"
-#include "engines/blocked/setup/tables.h"
+#include "engines/blocked/setup/table_layout.h"
 
 namespace pzn::blocked {
 

@@ -23,7 +23,7 @@
 #include "engines/blocked/block/quantizer_steps.h"
 #include "engines/blocked/block/random.h"
 #include "engines/blocked/kernels.h"
-#include "engines/blocked/setup/tables.h"
+#include "engines/blocked/setup/table_layout.h"
 #include "engines/blocked/two_bit/words.h"
 
 namespace pzn::blocked {

@@ -3,7 +3,7 @@
 #include <initializer_list>
 
 #include "engines/blocked/kernels.h"
-#include "engines/blocked/setup/tables.h"
+#include "engines/blocked/setup/table_layout.h"
 #include "engines/blocked/two_bit/frame.h"
 
 namespace pzn::blocked {

@@ -1,7 +1,7 @@
 #include "engines/blocked/two_bit/tall_quantizer.h"
 
 #include "engines/blocked/kernels.h"
-#include "engines/blocked/setup/tables.h"
+#include "engines/blocked/setup/table_layout.h"
 #include "engines/blocked/two_bit/frame.h"
 
 namespace pzn::blocked {
