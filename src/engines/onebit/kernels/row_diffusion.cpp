@@ -37,6 +37,8 @@ void DiffuseRow(const RowContext& row) {
   const uint32_t start = row.start;
   const uint32_t count = row.count;
   int32_t carry = 0;
+  // The share the previous dot passed to this one, not yet in its cell.
+  int32_t pending = 0;
   LevelSmoother smoother;
   InputWalk input(row.input, row.pixelRepeat);
   BitPacker bits(row.output, row.bitOffset);
@@ -53,20 +55,24 @@ void DiffuseRow(const RowContext& row) {
       // No ink here: the error stops at this dot.
       *cell = 0;
       carry = 0;
+      pending = 0;
     } else {
-      const int32_t s = WrapAdd(u, Sar(*cell, 5));
+      const int32_t s = WrapAdd(u, Sar(WrapAdd(*cell, pending), 5));
       const bool dot = s >= thresholds[u] + ThresholdModulation(matrixCell);
       // The decision is close to random on a photo: the dot's weight and
       // bit are masked in rather than branched on.
       const int32_t dotMask = -static_cast<int32_t>(dot);
       const int32_t error = WrapSub(s, ramp[u] & dotMask);
-      carry = Spread(Classes::Choose(u, dot, matrixCell, limits), error, carry, cell);
+      carry = SpreadLeavingNext(Classes::Choose(u, dot, matrixCell, limits), error, carry, cell,
+                                &pending);
       bitMask = static_cast<uint32_t>(dotMask);
     }
     bits.Put(bitMask);
     input.Step();
   }
   bits.Finish();
+  // The last dot's share to the dot after it.
+  if (count != 0) cells[start + count] = WrapAdd(cells[start + count], pending);
 }
 
 }  // namespace

@@ -184,13 +184,19 @@ inline void AddFixedRun(int32_t error, int32_t* cell) {
 }
 
 // Adds the pattern's shares of error to the cells around cell (the dot's
-// own), sets the dot's own cell to its share plus the carry coming in and
-// returns the carry going out. The pattern is fixed at compile time, so
-// every run becomes a constant list of cells the compiler can unroll and
-// vectorise.
+// own), but for the very next dot's, which goes to *nextDot; sets the dot's
+// own cell to its share plus the carry coming in and returns the carry
+// going out. The pattern is fixed at compile time, so every run becomes a
+// constant list of cells the compiler can unroll and vectorise. The next
+// dot's share is handed back rather than stored because the row loop reads
+// that cell at once: a register saves it the trip through memory.
 template <const SpreadPattern& pattern>
-inline int32_t SpreadFixed(int32_t error, int32_t carry, int32_t* cell) {
-  AddFixedRun<pattern.currentRow[0]>(error, cell);
+inline int32_t SpreadFixed(int32_t error, int32_t carry, int32_t* cell, int32_t* nextDot) {
+  constexpr WeightRun kFirst = pattern.currentRow[0];
+  static_assert(kFirst.first == 1 && kFirst.first <= kFirst.last,
+                "every pattern gives the next dot a share");
+  *nextDot = FixedShare<kFirst.weight>(error);
+  AddFixedRun<WeightRun{2, kFirst.last, kFirst.weight}>(error, cell);
   AddFixedRun<pattern.currentRow[1]>(error, cell);
   AddFixedRun<pattern.currentRow[2]>(error, cell);
   AddFixedRun<pattern.nextRow[0]>(error, cell);
@@ -200,46 +206,59 @@ inline int32_t SpreadFixed(int32_t error, int32_t carry, int32_t* cell) {
   return FixedShare<pattern.carry>(error);
 }
 
-inline int32_t Spread(SquareClass spreadClass, int32_t error, int32_t carry, int32_t* cell) {
+inline int32_t SpreadLeavingNext(SquareClass spreadClass, int32_t error, int32_t carry,
+                                 int32_t* cell, int32_t* nextDot) {
   switch (spreadClass) {
     case SquareClass::kDark:
-      return SpreadFixed<kSquareDark>(error, carry, cell);
+      return SpreadFixed<kSquareDark>(error, carry, cell, nextDot);
     case SquareClass::kNoDot:
-      return SpreadFixed<kSquareNoDot>(error, carry, cell);
+      return SpreadFixed<kSquareNoDot>(error, carry, cell, nextDot);
     case SquareClass::kMidEvenCell:
-      return SpreadFixed<kSquareMidEvenCell>(error, carry, cell);
+      return SpreadFixed<kSquareMidEvenCell>(error, carry, cell, nextDot);
     case SquareClass::kMidOddCell:
-      return SpreadFixed<kSquareMidOddCell>(error, carry, cell);
+      return SpreadFixed<kSquareMidOddCell>(error, carry, cell, nextDot);
     case SquareClass::kLight:
-      return SpreadFixed<kSquareLight>(error, carry, cell);
+      return SpreadFixed<kSquareLight>(error, carry, cell, nextDot);
     case SquareClass::kPaleEvenCell:
-      return SpreadFixed<kSquarePaleEvenCell>(error, carry, cell);
+      return SpreadFixed<kSquarePaleEvenCell>(error, carry, cell, nextDot);
     case SquareClass::kPaleOddCell:
-      return SpreadFixed<kSquarePaleOddCell>(error, carry, cell);
+      return SpreadFixed<kSquarePaleOddCell>(error, carry, cell, nextDot);
     case SquareClass::kPalestEvenCell:
-      return SpreadFixed<kSquarePalestEvenCell>(error, carry, cell);
+      return SpreadFixed<kSquarePalestEvenCell>(error, carry, cell, nextDot);
     case SquareClass::kPalestOddCell:
-      return SpreadFixed<kSquarePalestOddCell>(error, carry, cell);
+      return SpreadFixed<kSquarePalestOddCell>(error, carry, cell, nextDot);
   }
+  *nextDot = 0;
   return 0;
 }
 
-inline int32_t Spread(WideClass spreadClass, int32_t error, int32_t carry, int32_t* cell) {
+inline int32_t SpreadLeavingNext(WideClass spreadClass, int32_t error, int32_t carry, int32_t* cell,
+                                 int32_t* nextDot) {
   switch (spreadClass) {
     case WideClass::kNoDot:
-      return SpreadFixed<kWideNoDot>(error, carry, cell);
+      return SpreadFixed<kWideNoDot>(error, carry, cell, nextDot);
     case WideClass::kNoDotPalest:
-      return SpreadFixed<kWideNoDotPalest>(error, carry, cell);
+      return SpreadFixed<kWideNoDotPalest>(error, carry, cell, nextDot);
     case WideClass::kDark:
-      return SpreadFixed<kWideDark>(error, carry, cell);
+      return SpreadFixed<kWideDark>(error, carry, cell, nextDot);
     case WideClass::kMid:
-      return SpreadFixed<kWideMid>(error, carry, cell);
+      return SpreadFixed<kWideMid>(error, carry, cell, nextDot);
     case WideClass::kLight:
-      return SpreadFixed<kWideLight>(error, carry, cell);
+      return SpreadFixed<kWideLight>(error, carry, cell, nextDot);
     case WideClass::kPalest:
-      return SpreadFixed<kWidePalest>(error, carry, cell);
+      return SpreadFixed<kWidePalest>(error, carry, cell, nextDot);
   }
+  *nextDot = 0;
   return 0;
+}
+
+// The whole spread, the next dot's share added to its cell too.
+template <typename SpreadClass>
+int32_t Spread(SpreadClass spreadClass, int32_t error, int32_t carry, int32_t* cell) {
+  int32_t nextDot = 0;
+  const int32_t carryOut = SpreadLeavingNext(spreadClass, error, carry, cell, &nextDot);
+  cell[1] = WrapAdd(cell[1], nextDot);
+  return carryOut;
 }
 
 }  // namespace pzn::onebit
