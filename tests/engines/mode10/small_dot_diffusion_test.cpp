@@ -12,7 +12,7 @@ namespace pzn::mode10 {
 namespace {
 
 constexpr int kDiffusedLanes[] = {kInk0ErrorLane, kInk1ErrorLane, kInk3ErrorLane};
-constexpr int8_t kModulations[] = {24, 20, -20, -24};
+constexpr int32_t kModulations[] = {24, 20, -20, -24};
 
 // A row's tables and error cells drawn from a seeded generator, and the
 // chunks to run over them, so that both kernels see the same input.
@@ -47,7 +47,7 @@ class DiffusionRow {
       level.largeMediumCells = light ? 0 : (large | largeMedium << 16);
       level.smallDotThreshold = small ? static_cast<int32_t>(random() % 200) : kNoSmallDotThreshold;
       level.total = static_cast<int32_t>(random() % 300);
-      level.flags = (small ? kHistoryNewest : 0) | (light ? 0 : kNearSpreadFlag) |
+      level.flags = (small ? kHistoryNewest : 0) | (light ? kLightSpreadFlag : 0) |
                     smallAmount << kSmallAmountShift;
     }
     for (int column = 0; column < kRowColumns; ++column) {
@@ -55,9 +55,16 @@ class DiffusionRow {
       for (int lane = 0; lane < kErrorLanes; ++lane) {
         cells.lane[lane] = static_cast<int32_t>(random() % 65536);
       }
-      columns_.dither[column] =
-          DitherColumn{static_cast<uint8_t>(2 * (random() % 128)),
-                       static_cast<uint8_t>(random() % 2), kModulations[random() % 4]};
+      columns_.dither[column] = DitherColumn{static_cast<uint8_t>(2 * (random() % 128)),
+                                             static_cast<uint8_t>(random() % 2)};
+      // Ink 2's lane is not read.
+      const int32_t modulation = kModulations[random() % 4];
+      for (int lane = 0; lane < kErrorLanes; ++lane) {
+        columns_.modulation[column].lane[lane] = static_cast<int32_t>(random() % 49) - 24;
+      }
+      for (const InkPlacement* placement : {&kInk0Placement, &kInk1Placement, &kInk3Placement}) {
+        columns_.modulation[column].lane[placement->ink] = placement->thresholdSign * modulation;
+      }
     }
     errors_.assign(static_cast<size_t>(kErrorLanes) * (width + 2 * kErrorMargin), 0);
     for (size_t n = 0; n < errors_.size(); ++n) {

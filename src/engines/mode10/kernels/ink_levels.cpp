@@ -19,7 +19,7 @@ void BuildInkLevels(const HalftoneInstance& in, InkLevelTable* levels) {
         largeMedium,
         small != 0 ? thresholds[level] : kNoSmallDotThreshold,
         static_cast<int32_t>(HighHalf(coverage.smallTotal[level])),
-        (small != 0 ? kHistoryNewest : 0) | (nearSpread ? kNearSpreadFlag : 0) |
+        (small != 0 ? kHistoryNewest : 0) | (nearSpread ? 0 : kLightSpreadFlag) |
             small << kSmallAmountShift,
     };
   }

@@ -21,8 +21,9 @@ constexpr uint32_t kHistoryNewest = 0x10;
 constexpr int32_t kNoSmallDotThreshold = 1 << 30;
 
 // Bits of InkLevel::flags besides the history bit.
-constexpr uint32_t kNearSpreadFlag = 0x1;
+constexpr uint32_t kLightSpreadFlag = 1u << 31;
 constexpr int kSmallAmountShift = 16;
+constexpr uint32_t kSmallAmountMask = 0xFF;
 
 struct alignas(16) InkLevel {
   uint32_t largeMediumCells;
@@ -30,17 +31,22 @@ struct alignas(16) InkLevel {
   // no small dots, so that no total reaches it.
   int32_t smallDotThreshold;
   int32_t total;
-  // kHistoryNewest where the amount has small dots; kNearSpreadFlag where
-  // the dense spread takes the error whatever the dot (the amount has large
-  // or medium dots, or many small ones); the small-dot amount from bit
-  // kSmallAmountShift.
+  // kHistoryNewest where the amount has small dots; kLightSpreadFlag (the
+  // sign bit, so that a shift makes it a mask) where the light spreads
+  // apply, the dense spread taking the error whatever the dot otherwise
+  // (the amount has large or medium dots, or many small ones); the
+  // small-dot amount (at most 255) from bit kSmallAmountShift.
   uint32_t flags;
 };
 static_assert(sizeof(InkLevel) == 16);
 
 inline uint32_t HistoryBit(const InkLevel& level) { return level.flags & kHistoryNewest; }
-inline uint32_t NearSpread(const InkLevel& level) { return level.flags & kNearSpreadFlag; }
-inline uint32_t SmallAmount(const InkLevel& level) { return level.flags >> kSmallAmountShift; }
+inline uint32_t NearSpread(const InkLevel& level) {
+  return (level.flags & kLightSpreadFlag) == 0 ? 1 : 0;
+}
+inline uint32_t SmallAmount(const InkLevel& level) {
+  return level.flags >> kSmallAmountShift & kSmallAmountMask;
+}
 
 struct InkLevelTable {
   // Of the diffused inks.

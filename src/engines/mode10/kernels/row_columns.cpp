@@ -35,15 +35,17 @@ void BuildRowColumns(const HalftoneInstance& in, const uint16_t* row, const uint
   for (uint32_t x = 0; x < kRowColumns; ++x) {
     InkCells& cells = columns.inkCells[x];
     cells.lane[kDitheredInk] = row[(x + kInk2Column) & columnMask];
-    for (const InkPlacement* placement : {&kInk0Placement, &kInk1Placement, &kInk3Placement}) {
-      const uint16_t* matrixRow = placement->shiftedRow ? shiftedRow : row;
-      cells.lane[placement->ink] = matrixRow[(x + placement->column) & columnMask];
-    }
     const uint32_t ditherCell = row[(x + kDitherColumn) & columnMask];
     const uint32_t ditherIndex = (ditherCell >> ditherShift) & 0xFE;
     columns.dither[x] =
-        DitherColumn{static_cast<uint8_t>(ditherIndex), static_cast<uint8_t>(ditherCell & 1),
-                     static_cast<int8_t>(Modulation(ditherIndex))};
+        DitherColumn{static_cast<uint8_t>(ditherIndex), static_cast<uint8_t>(ditherCell & 1)};
+    ThresholdModulation& modulation = columns.modulation[x];
+    modulation = ThresholdModulation{};
+    for (const InkPlacement* placement : {&kInk0Placement, &kInk1Placement, &kInk3Placement}) {
+      const uint16_t* matrixRow = placement->shiftedRow ? shiftedRow : row;
+      cells.lane[placement->ink] = matrixRow[(x + placement->column) & columnMask];
+      modulation.lane[placement->ink] = placement->thresholdSign * Modulation(ditherIndex);
+    }
   }
 }
 

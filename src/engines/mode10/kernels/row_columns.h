@@ -19,16 +19,21 @@ struct alignas(16) InkCells {
   int32_t lane[kErrorLanes];
 };
 
-// The dither cell of the node choice and the threshold modulation: its
-// index (even, 0 to 254), bit 0 of the cell, and the modulation it gives.
+// What the dither cell of the node choice moves the diffused inks' small-
+// dot thresholds by, in their lanes (ink 2's lane holds 0).
+struct alignas(16) ThresholdModulation {
+  int32_t lane[kErrorLanes];
+};
+
+// The dither cell of the node choice: its index (even, 0 to 254) and bit 0.
 struct DitherColumn {
   uint8_t ditherIndex;
   uint8_t oddCell;
-  int8_t modulation;
 };
 
 struct RowColumns {
   InkCells inkCells[kRowColumns];
+  ThresholdModulation modulation[kRowColumns];
   DitherColumn dither[kRowColumns];
 };
 

@@ -69,7 +69,8 @@ template <const InkPlacement& placement>
     return largeMediumCode << kAmountShift;
   }
   int32_t* const cell = ink.cells + kDotStep * i;
-  const int32_t threshold = amount.smallDotThreshold + placement.thresholdSign * dither.modulation;
+  const int32_t threshold =
+      amount.smallDotThreshold + tables.columns->modulation[column].lane[placement.ink];
   const int32_t total = amount.total + ink.ownCell / kErrorScale;
   // In 0/1 arithmetic rather than branches: the threshold test is a coin
   // toss. The sign bit of threshold - 1 - total is set when total reaches

@@ -73,9 +73,6 @@ HWY_NOINLINE CarryAndOwn SpreadLightLanes(const InkLevel* levels, uint32_t amoun
 void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk& chunk) {
   const Lanes d;
   const LaneBytes du;
-  // Ink 1's threshold moves against the modulation.
-  alignas(16) static constexpr int32_t kNegatedLanes[kErrorLanes] = {0, -1, 0, 0};
-  const Vec negated = hn::Load(d, kNegatedLanes);
   // Ink 2's lane takes its small dots from the ordered dither.
   alignas(16) static constexpr int32_t kDitheredLane[kErrorLanes] = {0, 0, -1, 0};
   const Vec ditheredLane = hn::Load(d, kDitheredLane);
@@ -84,7 +81,6 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
   const Vec two = hn::Set(d, 2);
   const Vec fullDot = hn::Set(d, kFullDot);
   const Vec historyNewest = hn::Set(d, static_cast<int32_t>(kHistoryNewest));
-  const Vec nearSpreadFlag = hn::Set(d, static_cast<int32_t>(kNearSpreadFlag));
   const Vec scaleRounding = hn::Set(d, 31);
   const Vec zero = hn::Zero(d);
 
@@ -92,6 +88,7 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
   const InkLevel* const levels = tables.levels->diffused;
   const InkLevel* const dithered = tables.levels->dithered;
   const InkCells* const inkCells = tables.columns->inkCells;
+  const ThresholdModulation* const modulations = tables.columns->modulation;
   const DitherColumn* const dither = tables.columns->dither;
   const uint32_t firstDot = chunk.firstDot;
   const int32_t count = chunk.count;
@@ -135,10 +132,9 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
     history = hn::Or(hn::ShiftRight<1>(history), hn::And(flags, historyNewest));
     const Vec diffusing = hn::VecFromMask(d, hn::Ne(history, zero));
 
-    const Vec modulation = hn::Set(d, dither[column].modulation);
-    const Vec threshold =
-        hn::Add(smallDotThreshold, hn::Sub(hn::Xor(modulation, negated), negated));
-    const Vec noDot = hn::VecFromMask(d, hn::Eq(hn::And(flags, nearSpreadFlag), zero));
+    const Vec threshold = hn::Add(smallDotThreshold, hn::Load(d, modulations[column].lane));
+    // The light-spread flag is the sign bit.
+    const Vec noDot = hn::BroadcastSignBit(flags);
     // What does not wait for the own cell, so that the chain from one
     // dot's cell to the next dot's stays short: total reaches the threshold
     // where scaledCell exceeds threshold - 1 - levelTotal (neither side
