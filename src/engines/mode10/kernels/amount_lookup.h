@@ -26,7 +26,14 @@ class AmountLookup {
   explicit AmountLookup(const HalftoneInstance& in)
       : grids_{in.luts[0].gridData, in.luts[1].gridData}, nodeWeights_(NodeWeightTable(in)) {}
 
-  PackedAmounts Look(const uint8_t component[kAxes], uint8_t attribute, uint32_t ditherIndex,
+  // Whether both table copies share one grid, so that the attributes make
+  // no difference.
+  bool OneGrid() const { return grids_[0] == grids_[1]; }
+  const uint8_t* Grid(uint8_t attribute) const {
+    return grids_[attribute == kFirstGridAttribute ? 0 : 1];
+  }
+
+  PackedAmounts Look(const uint8_t component[kAxes], const uint8_t* grid, uint32_t ditherIndex,
                      bool oddCell) {
     int node[kAxes];
     for (int axis = 0; axis < kAxes; ++axis) {
@@ -37,7 +44,6 @@ class AmountLookup {
                                static_cast<uint32_t>(node[1]) << 8 | static_cast<uint32_t>(node[2]);
     const uint32_t nearPrevious = NearNodes(nodeBytes, previousNodes_);
     previousNodes_ = nodeBytes;
-    const uint8_t* grid = grids_[attribute == kFirstGridAttribute ? 0 : 1];
     const uint8_t* gridNode =
         grid + kPixelBytes * static_cast<size_t>(kGridNodes * kGridNodes * node[0] +
                                                  kGridNodes * node[1] + node[2]);

@@ -20,15 +20,17 @@ PixelPass::PixelPass(const HalftoneInstance& in, const uint8_t* pixels, const ui
       lookup_(in) {}
 
 void PixelPass::Read(DotChunk& chunk) {
-  // One dot a pixel is the common case; its loop need not count repeats.
-  if (pixelRepeat_ <= 0) {
-    ReadDots<true>(chunk);
+  // One dot a pixel and one grid are the common cases; their loops need
+  // not count repeats nor read attributes.
+  const bool dotPerPixel = pixelRepeat_ <= 0;
+  if (lookup_.OneGrid()) {
+    dotPerPixel ? ReadDots<true, true>(chunk) : ReadDots<false, true>(chunk);
   } else {
-    ReadDots<false>(chunk);
+    dotPerPixel ? ReadDots<true, false>(chunk) : ReadDots<false, false>(chunk);
   }
 }
 
-template <bool kDotPerPixel>
+template <bool kDotPerPixel, bool kOneGrid>
 void PixelPass::ReadDots(DotChunk& chunk) {
   // Locals, so that the stores into the chunk cannot be taken to change
   // them. Without attributes every pixel takes the first grid: the pass
@@ -45,11 +47,12 @@ void PixelPass::ReadDots(DotChunk& chunk) {
   uint32_t x = chunk.firstDot;
   for (int32_t i = 0; i < chunk.count; ++i, ++x) {
     const uint8_t component[AmountLookup::kAxes] = {pixels[0], pixels[1], pixels[2]};
-    const uint8_t attribute = *attributes;
+    const uint8_t* const grid =
+        kOneGrid ? lookup.Grid(kFirstGridAttribute) : lookup.Grid(*attributes);
     if (kDotPerPixel || ++repeat > pixelRepeat) {
       repeat = 0;
       pixels += kPixelBytes;
-      attributes += attributeStep;
+      if (!kOneGrid) attributes += attributeStep;
     }
 
     const bool blank = component[0] + component[1] + component[2] == kBlankSum;
@@ -61,12 +64,12 @@ void PixelPass::ReadDots(DotChunk& chunk) {
     }
     const uint32_t column = x & kRowColumnMod;
     const DitherColumn cell = dither[column];
-    chunk.amounts[i] = lookup.Look(component, attribute, cell.ditherIndex, cell.oddCell != 0);
+    chunk.amounts[i] = lookup.Look(component, grid, cell.ditherIndex, cell.oddCell != 0);
   }
 
   chunk.blankDots = blankDots;
   pixels_ = pixels;
-  if (attributes_ != nullptr) attributes_ = attributes;
+  if (!kOneGrid && attributes_ != nullptr) attributes_ = attributes;
   repeat_ = repeat;
   lookup_ = lookup;
 }

@@ -21,7 +21,7 @@ class PixelPass {
   void Read(DotChunk& chunk);
 
  private:
-  template <bool kDotPerPixel>
+  template <bool kDotPerPixel, bool kOneGrid>
   void ReadDots(DotChunk& chunk);
 
   const uint8_t* pixels_;
