@@ -37,10 +37,14 @@ int Noise(int x, int y, int component) {
   return static_cast<int>(h % 11) - 5;
 }
 
-// Ink level 0 .. 255: slow waves through light and dark tones with noise on
-// the photo, a different flat level per component on the tint.
+// Ink level 0 .. 255: on the photo, slow waves through light and dark
+// tones with noise, between a white margin on the left and solid ink on the
+// right (blank and full blocks take paths of their own); on the tint, a
+// different flat level per component.
 int InkLevel(Content content, int x, int y, int component) {
   if (content == Content::Tint) return (96 + 37 * component) % 200 + 20;
+  if (x < kPageWidth / 8) return 0;
+  if (x >= kPageWidth - kPageWidth / 16) return 255;
   const double u = static_cast<double>(x) / kPageWidth;
   const double v = static_cast<double>(y) / kPageHeight;
   const double wave = std::sin(2 * std::numbers::pi * (u * (1.3 + 0.6 * component) + 0.2 * v)) *
