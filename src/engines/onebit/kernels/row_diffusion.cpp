@@ -8,13 +8,20 @@ namespace pzn::onebit {
 
 namespace {
 
+// Each kernel's classes, and the one the loop inlines rather than reach
+// through the switch: the dark spread, which most printed dots of a photo
+// take (most levels lie above the first limit).
 struct SquareClasses {
+  static constexpr SquareClass kUsual = SquareClass::kDark;
+  static constexpr const SpreadPattern& kUsualPattern = kSquareDark;
   static SquareClass Choose(int32_t level, bool dot, uint16_t matrixCell, const int32_t limits[4]) {
     return ChooseSquareClass(level, dot, matrixCell, limits);
   }
 };
 
 struct WideClasses {
+  static constexpr WideClass kUsual = WideClass::kDark;
+  static constexpr const SpreadPattern& kUsualPattern = kWideDark;
   static WideClass Choose(int32_t level, bool dot, uint16_t, const int32_t limits[4]) {
     return ChooseWideClass(level, dot, limits);
   }
@@ -63,8 +70,12 @@ void DiffuseRow(const RowContext& row) {
       // bit are masked in rather than branched on.
       const int32_t dotMask = -static_cast<int32_t>(dot);
       const int32_t error = WrapSub(s, ramp[u] & dotMask);
-      carry = SpreadLeavingNext(Classes::Choose(u, dot, matrixCell, limits), error, carry, cell,
-                                &pending);
+      const auto spreadClass = Classes::Choose(u, dot, matrixCell, limits);
+      const SpreadOut out = spreadClass == Classes::kUsual
+                                ? SpreadFixed<Classes::kUsualPattern>(error, carry, cell)
+                                : SpreadLeavingNext(spreadClass, error, carry, cell);
+      carry = out.carry;
+      pending = out.nextDot;
       bitMask = static_cast<uint32_t>(dotMask);
     }
     bits.Put(bitMask);

@@ -183,19 +183,25 @@ inline void AddFixedRun(int32_t error, int32_t* cell) {
   }
 }
 
+// What a spread leaves for the row loop: the carry into the next row's
+// cell after the dot, and the share of the very next dot.
+struct SpreadOut {
+  int32_t carry;
+  int32_t nextDot;
+};
+
 // Adds the pattern's shares of error to the cells around cell (the dot's
-// own), but for the very next dot's, which goes to *nextDot; sets the dot's
-// own cell to its share plus the carry coming in and returns the carry
-// going out. The pattern is fixed at compile time, so every run becomes a
+// own), all but the very next dot's; sets the dot's own cell to its share
+// plus the carry coming in; returns the carry going out and the next dot's
+// share. The pattern is fixed at compile time, so every run becomes a
 // constant list of cells the compiler can unroll and vectorise. The next
 // dot's share is handed back rather than stored because the row loop reads
 // that cell at once: a register saves it the trip through memory.
 template <const SpreadPattern& pattern>
-inline int32_t SpreadFixed(int32_t error, int32_t carry, int32_t* cell, int32_t* nextDot) {
+[[gnu::always_inline]] inline SpreadOut SpreadFixed(int32_t error, int32_t carry, int32_t* cell) {
   constexpr WeightRun kFirst = pattern.currentRow[0];
   static_assert(kFirst.first == 1 && kFirst.first <= kFirst.last,
                 "every pattern gives the next dot a share");
-  *nextDot = FixedShare<kFirst.weight>(error);
   AddFixedRun<WeightRun{2, kFirst.last, kFirst.weight}>(error, cell);
   AddFixedRun<pattern.currentRow[1]>(error, cell);
   AddFixedRun<pattern.currentRow[2]>(error, cell);
@@ -203,62 +209,59 @@ inline int32_t SpreadFixed(int32_t error, int32_t carry, int32_t* cell, int32_t*
   AddFixedRun<pattern.nextRow[1]>(error, cell);
   AddFixedRun<pattern.nextRow[2]>(error, cell);
   *cell = WrapAdd(FixedShare<pattern.own>(error), carry);
-  return FixedShare<pattern.carry>(error);
+  return {FixedShare<pattern.carry>(error), FixedShare<kFirst.weight>(error)};
 }
 
-inline int32_t SpreadLeavingNext(SquareClass spreadClass, int32_t error, int32_t carry,
-                                 int32_t* cell, int32_t* nextDot) {
+inline SpreadOut SpreadLeavingNext(SquareClass spreadClass, int32_t error, int32_t carry,
+                                   int32_t* cell) {
   switch (spreadClass) {
     case SquareClass::kDark:
-      return SpreadFixed<kSquareDark>(error, carry, cell, nextDot);
+      return SpreadFixed<kSquareDark>(error, carry, cell);
     case SquareClass::kNoDot:
-      return SpreadFixed<kSquareNoDot>(error, carry, cell, nextDot);
+      return SpreadFixed<kSquareNoDot>(error, carry, cell);
     case SquareClass::kMidEvenCell:
-      return SpreadFixed<kSquareMidEvenCell>(error, carry, cell, nextDot);
+      return SpreadFixed<kSquareMidEvenCell>(error, carry, cell);
     case SquareClass::kMidOddCell:
-      return SpreadFixed<kSquareMidOddCell>(error, carry, cell, nextDot);
+      return SpreadFixed<kSquareMidOddCell>(error, carry, cell);
     case SquareClass::kLight:
-      return SpreadFixed<kSquareLight>(error, carry, cell, nextDot);
+      return SpreadFixed<kSquareLight>(error, carry, cell);
     case SquareClass::kPaleEvenCell:
-      return SpreadFixed<kSquarePaleEvenCell>(error, carry, cell, nextDot);
+      return SpreadFixed<kSquarePaleEvenCell>(error, carry, cell);
     case SquareClass::kPaleOddCell:
-      return SpreadFixed<kSquarePaleOddCell>(error, carry, cell, nextDot);
+      return SpreadFixed<kSquarePaleOddCell>(error, carry, cell);
     case SquareClass::kPalestEvenCell:
-      return SpreadFixed<kSquarePalestEvenCell>(error, carry, cell, nextDot);
+      return SpreadFixed<kSquarePalestEvenCell>(error, carry, cell);
     case SquareClass::kPalestOddCell:
-      return SpreadFixed<kSquarePalestOddCell>(error, carry, cell, nextDot);
+      return SpreadFixed<kSquarePalestOddCell>(error, carry, cell);
   }
-  *nextDot = 0;
-  return 0;
+  return {0, 0};
 }
 
-inline int32_t SpreadLeavingNext(WideClass spreadClass, int32_t error, int32_t carry, int32_t* cell,
-                                 int32_t* nextDot) {
+inline SpreadOut SpreadLeavingNext(WideClass spreadClass, int32_t error, int32_t carry,
+                                   int32_t* cell) {
   switch (spreadClass) {
     case WideClass::kNoDot:
-      return SpreadFixed<kWideNoDot>(error, carry, cell, nextDot);
+      return SpreadFixed<kWideNoDot>(error, carry, cell);
     case WideClass::kNoDotPalest:
-      return SpreadFixed<kWideNoDotPalest>(error, carry, cell, nextDot);
+      return SpreadFixed<kWideNoDotPalest>(error, carry, cell);
     case WideClass::kDark:
-      return SpreadFixed<kWideDark>(error, carry, cell, nextDot);
+      return SpreadFixed<kWideDark>(error, carry, cell);
     case WideClass::kMid:
-      return SpreadFixed<kWideMid>(error, carry, cell, nextDot);
+      return SpreadFixed<kWideMid>(error, carry, cell);
     case WideClass::kLight:
-      return SpreadFixed<kWideLight>(error, carry, cell, nextDot);
+      return SpreadFixed<kWideLight>(error, carry, cell);
     case WideClass::kPalest:
-      return SpreadFixed<kWidePalest>(error, carry, cell, nextDot);
+      return SpreadFixed<kWidePalest>(error, carry, cell);
   }
-  *nextDot = 0;
-  return 0;
+  return {0, 0};
 }
 
 // The whole spread, the next dot's share added to its cell too.
 template <typename SpreadClass>
 int32_t Spread(SpreadClass spreadClass, int32_t error, int32_t carry, int32_t* cell) {
-  int32_t nextDot = 0;
-  const int32_t carryOut = SpreadLeavingNext(spreadClass, error, carry, cell, &nextDot);
-  cell[1] = WrapAdd(cell[1], nextDot);
-  return carryOut;
+  const SpreadOut out = SpreadLeavingNext(spreadClass, error, carry, cell);
+  cell[1] = WrapAdd(cell[1], out.nextDot);
+  return out.carry;
 }
 
 }  // namespace pzn::onebit
