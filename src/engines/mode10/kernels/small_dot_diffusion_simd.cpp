@@ -130,7 +130,8 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
     const Vec largeOrMedium = hn::VecFromMask(d, hn::Lt(matrixCell, largeMediumCells));
     const Vec largeMediumCode = hn::Or(hn::And(large, one), hn::And(largeOrMedium, two));
     history = hn::Or(hn::ShiftRight<1>(history), hn::And(flags, historyNewest));
-    const Vec diffusing = hn::VecFromMask(d, hn::Ne(history, zero));
+    // Histories are 0 to 31, so the signed comparison tells which are not 0.
+    const Vec diffusing = hn::VecFromMask(d, hn::Gt(history, zero));
 
     const Vec threshold = hn::Add(smallDotThreshold, hn::Load(d, modulations[column].lane));
     // The light-spread flag is the sign bit.
