@@ -45,8 +45,10 @@ class DiffusionRow {
       const bool small = percent(s.smallLevels);
       const uint32_t smallAmount = small ? 1 + random() % (light ? 8 : 255) : 0;
       level.largeMediumCells = light ? 0 : (large | largeMedium << 16);
-      level.smallDotThreshold = small ? static_cast<int32_t>(random() % 200) : kNoSmallDotThreshold;
-      level.total = static_cast<int32_t>(random() % 300);
+      const int32_t threshold = small ? static_cast<int32_t>(random() % 200) : kNoSmallDotThreshold;
+      const auto total = static_cast<int32_t>(random() % 256);
+      level.smallDotLimit = threshold - 1 - total;
+      level.eightTotal = 8 * total;
       level.flags = (small ? kHistoryNewest : 0) | (light ? kLightSpreadFlag : 0) |
                     smallAmount << kSmallAmountShift;
     }

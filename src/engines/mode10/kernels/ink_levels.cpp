@@ -15,10 +15,12 @@ void BuildInkLevels(const HalftoneInstance& in, InkLevelTable* levels) {
     const bool nearSpread = HighHalf(largeMedium) != 0 || small > kSmallDotClassLimit;
     levels->dithered[level] =
         InkLevel{largeMedium, static_cast<int32_t>(coverage.allDotCells[level]), 0, 0};
+    const auto total = static_cast<int32_t>(HighHalf(coverage.smallTotal[level]));
+    const int32_t threshold = small != 0 ? thresholds[level] : kNoSmallDotThreshold;
     levels->diffused[level] = InkLevel{
         largeMedium,
-        small != 0 ? thresholds[level] : kNoSmallDotThreshold,
-        static_cast<int32_t>(HighHalf(coverage.smallTotal[level])),
+        threshold - 1 - total,
+        8 * total,
         (small != 0 ? kHistoryNewest : 0) | (nearSpread ? 0 : kLightSpreadFlag) |
             small << kSmallAmountShift,
     };

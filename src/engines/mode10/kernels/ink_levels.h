@@ -27,10 +27,14 @@ constexpr uint32_t kSmallAmountMask = 0xFF;
 
 struct alignas(16) InkLevel {
   uint32_t largeMediumCells;
-  // The small-dot threshold, or kNoSmallDotThreshold where the amount has
-  // no small dots, so that no total reaches it.
-  int32_t smallDotThreshold;
-  int32_t total;
+  // What the own cell over 32 must exceed for the total to reach the
+  // small-dot threshold: the threshold less 1 and the amount's total, the
+  // threshold being kNoSmallDotThreshold where the amount has no small dots,
+  // so that no total reaches it. The threshold's modulation adds to it.
+  int32_t smallDotLimit;
+  // Eight times the amount's total, as the dense spread's largest weight
+  // takes it.
+  int32_t eightTotal;
   // kHistoryNewest where the amount has small dots; kLightSpreadFlag (the
   // sign bit, so that a shift makes it a mask) where the light spreads
   // apply, the dense spread taking the error whatever the dot otherwise
@@ -51,8 +55,8 @@ inline uint32_t SmallAmount(const InkLevel& level) {
 struct InkLevelTable {
   // Of the diffused inks.
   InkLevel diffused[kLevels];
-  // Of ink 2, dithered in all three sizes: smallDotThreshold holds the
-  // cells of all sizes, and nothing diffuses (total and flags are 0).
+  // Of ink 2, dithered in all three sizes: smallDotLimit holds the cells
+  // of all sizes, and nothing diffuses (eightTotal and flags are 0).
   InkLevel dithered[kLevels];
 };
 

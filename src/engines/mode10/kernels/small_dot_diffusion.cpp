@@ -69,13 +69,15 @@ template <const InkPlacement& placement>
     return largeMediumCode << kAmountShift;
   }
   int32_t* const cell = ink.cells + kDotStep * i;
-  const int32_t threshold =
-      amount.smallDotThreshold + tables.columns->modulation[column].lane[placement.ink];
-  const int32_t total = amount.total + ink.ownCell / kErrorScale;
+  const int32_t scaledCell = ink.ownCell / kErrorScale;
+  const int32_t total = amount.eightTotal / 8 + scaledCell;
   // In 0/1 arithmetic rather than branches: the threshold test is a coin
-  // toss. The sign bit of threshold - 1 - total is set when total reaches
-  // it, which it never does for an amount without small dots.
-  const uint32_t reached = static_cast<uint32_t>(threshold - 1 - total) >> 31;
+  // toss. The total reaches the threshold where the scaled cell exceeds the
+  // limit (which it never does for an amount without small dots), so that
+  // the sign bit of their difference is set.
+  const int32_t limit =
+      amount.smallDotLimit + tables.columns->modulation[column].lane[placement.ink];
+  const uint32_t reached = static_cast<uint32_t>(limit - scaledCell) >> 31;
   const uint32_t smallDot = reached & (largeOrMedium ^ 1);
   const uint32_t printed = largeOrMedium | smallDot;
   const int32_t error = total - kFullDot * static_cast<int32_t>(printed);
@@ -98,8 +100,7 @@ uint32_t DitheredDot(const DiffusionTables& tables, const DotChunk& chunk, int32
   const uint32_t column = (chunk.firstDot + static_cast<uint32_t>(i)) & kRowColumnMod;
   const InkLevel& amount = tables.levels->dithered[chunk.amounts[i] >> 16 & 0xFFu];
   const auto cell = static_cast<uint32_t>(tables.columns->inkCells[column].lane[kDitheredInk]);
-  return AllSizesCode(cell, amount.largeMediumCells,
-                      static_cast<uint32_t>(amount.smallDotThreshold))
+  return AllSizesCode(cell, amount.largeMediumCells, static_cast<uint32_t>(amount.smallDotLimit))
          << (8 * kDitheredInk);
 }
 

@@ -45,9 +45,12 @@ struct CarryAndOwn {
 // and own cell, returns them with those lanes' new values. By value, so
 // that the loop's stay in registers.
 HWY_NOINLINE CarryAndOwn SpreadLightLanes(const InkLevel* levels, uint32_t amounts, bool oddCell,
-                                          int32_t* cell, Vec error, Vec lightLanes, Vec oldCarry,
+                                          int32_t* cell, Vec eightLevelTotal, Vec scaledCell,
+                                          Vec printed, Vec lightLanes, Vec oldCarry,
                                           CarryAndOwn vectorPass) {
   const Lanes d;
+  const Vec total = hn::Add(hn::ShiftRight<3>(eightLevelTotal), scaledCell);
+  const Vec error = hn::Sub(total, hn::And(printed, hn::Set(d, kFullDot)));
   alignas(16) int32_t errors[kErrorLanes];
   alignas(16) int32_t light[kErrorLanes];
   alignas(16) int32_t carries[kErrorLanes];
@@ -79,7 +82,7 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
   const Vec lowHalf = hn::Set(d, 0xFFFF);
   const Vec one = hn::Set(d, 1);
   const Vec two = hn::Set(d, 2);
-  const Vec fullDot = hn::Set(d, kFullDot);
+  const Vec eightFullDots = hn::Set(d, 8 * kFullDot);
   const Vec historyNewest = hn::Set(d, static_cast<int32_t>(kHistoryNewest));
   const Vec scaleRounding = hn::Set(d, 31);
   const Vec zero = hn::Zero(d);
@@ -117,8 +120,8 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
     const Vec secondHalves01 = hn::InterleaveUpper(d, ink0, ink1);
     const Vec secondHalves23 = hn::InterleaveUpper(d, ink2, ink3);
     const Vec largeMedium = hn::ConcatLowerLower(d, firstHalves23, firstHalves01);
-    const Vec smallDotThreshold = hn::ConcatUpperUpper(d, firstHalves23, firstHalves01);
-    const Vec levelTotal = hn::ConcatLowerLower(d, secondHalves23, secondHalves01);
+    const Vec smallDotLimit = hn::ConcatUpperUpper(d, firstHalves23, firstHalves01);
+    const Vec eightLevelTotal = hn::ConcatLowerLower(d, secondHalves23, secondHalves01);
     const Vec flags = hn::ConcatUpperUpper(d, secondHalves23, secondHalves01);
 
     const uint32_t column = (firstDot + static_cast<uint32_t>(i)) & kRowColumnMod;
@@ -133,33 +136,29 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
     // Histories are 0 to 31, so the signed comparison tells which are not 0.
     const Vec diffusing = hn::VecFromMask(d, hn::Gt(history, zero));
 
-    const Vec threshold = hn::Add(smallDotThreshold, hn::Load(d, modulations[column].lane));
     // The light-spread flag is the sign bit.
     const Vec noDot = hn::BroadcastSignBit(flags);
     // What does not wait for the own cell, so that the chain from one
     // dot's cell to the next dot's stays short: total reaches the threshold
-    // where scaledCell exceeds threshold - 1 - levelTotal (neither side
-    // comes near overflowing), and the lanes that spread an error here.
-    const Vec thresholdLessTotal = hn::Sub(hn::Sub(threshold, one), levelTotal);
+    // where scaledCell exceeds the modulated limit (neither side comes near
+    // overflowing), and the lanes that spread an error here.
+    const Vec limit = hn::Add(smallDotLimit, hn::Load(d, modulations[column].lane));
     const Vec smallDotCandidates = hn::AndNot(largeOrMedium, diffusing);
-    // Ink 2's threshold field holds its cells of all sizes.
+    // Ink 2's limit field holds its cells of all sizes.
     const Vec ditheredSmallDot = hn::And(hn::AndNot(largeOrMedium, ditheredLane),
-                                         hn::VecFromMask(d, hn::Lt(matrixCell, smallDotThreshold)));
+                                         hn::VecFromMask(d, hn::Lt(matrixCell, smallDotLimit)));
     const Vec lightCandidates = hn::And(noDot, diffusing);
     const Vec denseDiffusing = hn::AndNot(noDot, diffusing);
-    const Vec eightTotalLessFullDot = hn::ShiftLeft<3>(hn::Sub(levelTotal, fullDot));
-    const Vec eightLevelTotal = hn::ShiftLeft<3>(levelTotal);
+    const Vec eightTotalLessFullDot = hn::Sub(eightLevelTotal, eightFullDots);
 
     // Division by 32 rounding toward zero, as the plain pass divides.
     const Vec scaledCell =
         hn::ShiftRight<5>(hn::Add(own, hn::And(hn::BroadcastSignBit(own), scaleRounding)));
     const Vec eightScaledCell = hn::ShiftLeft<3>(scaledCell);
-    const Vec reached = hn::VecFromMask(d, hn::Gt(scaledCell, thresholdLessTotal));
+    const Vec reached = hn::VecFromMask(d, hn::Gt(scaledCell, limit));
     const Vec smallDot = hn::And(reached, smallDotCandidates);
     const Vec printed = hn::Or(largeOrMedium, smallDot);
     const Vec light = hn::And(printed, lightCandidates);
-    const Vec total = hn::Add(levelTotal, scaledCell);
-    const Vec error = hn::Sub(total, hn::And(printed, fullDot));
     // Eight times the error spread here: a dot that printed spreads
     // total - 255 unless its ink is light (the light lanes spread further,
     // below); one that did not spreads total.
@@ -185,8 +184,8 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
     own = next;
     if (!hn::AllFalse(d, hn::MaskFromVec(light))) {
       const CarryAndOwn spread =
-          SpreadLightLanes(levels, amounts, dither[column].oddCell != 0, cell, error, light,
-                           oldCarry, CarryAndOwn{carry, own});
+          SpreadLightLanes(levels, amounts, dither[column].oddCell != 0, cell, eightLevelTotal,
+                           scaledCell, printed, light, oldCarry, CarryAndOwn{carry, own});
       carry = spread.carry;
       own = spread.own;
     }
