@@ -1,6 +1,7 @@
 // Which SIMD targets this build has and this CPU runs. The CPU is asked on
 // every call rather than cached, so that the library keeps no state of its
-// own; the question costs a few loads, and is asked once per instance.
+// own; the question costs a few loads and a CPUID instruction, and is asked
+// once per instance.
 #include "engines/shared/simd_target.h"
 
 #if PZN_SIMD
