@@ -159,12 +159,14 @@ inline PerDotRule HistoryRule(int32_t base, int32_t penalty, uint32_t history,
 // when the running value x is above the position's threshold. A dot takes
 // a full dot off x. Returns the position's flag, or 0 without a dot.
 // Without branches: dot decisions follow the image and the error, and are
-// too irregular to predict.
+// too irregular to predict. Both outcomes of x are ready before the test,
+// which then only selects one: the four decisions of a block follow each
+// other, so each step off their chain counts.
 inline uint8_t DecideDot(const PerDotRule& rule, int position, int32_t& x) {
-  const uint32_t fires =
-      ((rule.forced >> position) & 1u) | (x > rule.thresholds[position] ? 1u : 0u);
-  x = WrapSub(x, static_cast<int32_t>(fires) * kFullDot);
-  return static_cast<uint8_t>(fires << position);
+  const bool fires = (((rule.forced >> position) & 1u) != 0) | (x > rule.thresholds[position]);
+  const int32_t taken = WrapSub(x, kFullDot);
+  x = fires ? taken : x;
+  return static_cast<uint8_t>(static_cast<uint32_t>(fires) << position);
 }
 
 // Decides the four dots one after the other, each dot's error feeding the
