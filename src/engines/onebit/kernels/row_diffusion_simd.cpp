@@ -1,5 +1,5 @@
 // The wide kernel's row loop on SIMD windows: the same dots, errors and bits
-// as the plain loop of row_diffusion.cpp, without a branch on the dot's
+// as the plain loop of plain_row_loop.h, without a branch on the dot's
 // outcome.
 //
 // The plain loop adds each share straight into the error row, through a

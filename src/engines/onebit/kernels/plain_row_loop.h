@@ -1,0 +1,91 @@
+// The plain row loop of the one-bit kernels, written once for both: the
+// kernel's spread classes come in as a template argument, so that the class
+// choice and every pattern's cells are compiled into each kernel's loop.
+#pragma once
+
+#include <cstdint>
+
+#include "api/wrapping.h"
+#include "engines/onebit/kernels/dot_steps.h"
+#include "engines/onebit/kernels/row_diffusion.h"
+#include "engines/onebit/setup/tables.h"
+
+namespace pzn::onebit {
+
+// Each kernel's classes, and the one the loop inlines rather than reach
+// through the switch: the dark spread, which most printed dots of a photo
+// take (most levels lie above the first limit).
+struct SquareClasses {
+  static constexpr SquareClass kUsual = SquareClass::kDark;
+  static constexpr const SpreadPattern& kUsualPattern = kSquareDark;
+  static SquareClass Choose(int32_t level, bool dot, uint16_t matrixCell, const int32_t limits[4]) {
+    return ChooseSquareClass(level, dot, matrixCell, limits);
+  }
+};
+
+struct WideClasses {
+  static constexpr WideClass kUsual = WideClass::kDark;
+  static constexpr const SpreadPattern& kUsualPattern = kWideDark;
+  static WideClass Choose(int32_t level, bool dot, uint16_t, const int32_t limits[4]) {
+    return ChooseWideClass(level, dot, limits);
+  }
+};
+
+template <typename Classes>
+void DiffusePlainRow(const RowContext& row) {
+  // Everything the loop reads is held in locals: the stores into the error
+  // cells could otherwise alias the context and force a reload per dot.
+  int32_t* const cells = row.errorRow + kMarginCells;
+  const int16_t* const blackLevels = row.blackLevels;
+  const uint8_t* const nodeWeights = row.nodeWeights;
+  const int16_t* const ramp = row.ramp;
+  const int16_t* const thresholds = row.thresholds;
+  const uint16_t* const matrixRow = row.matrixRow;
+  const uint32_t columnMask = row.matrixColumnMask;
+  const int32_t limits[4] = {row.limits[0], row.limits[1], row.limits[2], row.limits[3]};
+  const uint32_t start = row.start;
+  const uint32_t count = row.count;
+  int32_t carry = 0;
+  // The share the previous dot passed to this one, not yet in its cell.
+  int32_t pending = 0;
+  LevelSmoother smoother;
+  InputWalk input(row.input, row.pixelRepeat);
+  BitPacker bits(row.output, row.bitOffset);
+
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint32_t x = start + i;
+    int32_t* cell = cells + x;
+    const uint8_t level = input.Level();
+    const uint16_t matrixCell = matrixRow[x & columnMask];
+    const int32_t u = smoother.Next(level, matrixCell, nodeWeights, blackLevels);
+
+    uint32_t bitMask = 0;
+    if (level == 0) {
+      // No ink here: the error stops at this dot.
+      *cell = 0;
+      carry = 0;
+      pending = 0;
+    } else {
+      const int32_t s = WrapAdd(u, Sar(WrapAdd(*cell, pending), 5));
+      const bool dot = s >= thresholds[u] + ThresholdModulation(matrixCell);
+      // The decision is close to random on a photo: the dot's weight and
+      // bit are masked in rather than branched on.
+      const int32_t dotMask = -static_cast<int32_t>(dot);
+      const int32_t error = WrapSub(s, ramp[u] & dotMask);
+      const auto spreadClass = Classes::Choose(u, dot, matrixCell, limits);
+      const SpreadOut out = spreadClass == Classes::kUsual
+                                ? SpreadFixed<Classes::kUsualPattern>(error, carry, cell)
+                                : SpreadLeavingNext(spreadClass, error, carry, cell);
+      carry = out.carry;
+      pending = out.nextDot;
+      bitMask = static_cast<uint32_t>(dotMask);
+    }
+    bits.Put(bitMask);
+    input.Step();
+  }
+  bits.Finish();
+  // The last dot's share to the dot after it.
+  if (count != 0) cells[start + count] = WrapAdd(cells[start + count], pending);
+}
+
+}  // namespace pzn::onebit
