@@ -87,16 +87,16 @@ template <class Rules, int kPlane, bool kDot>
 
 // The plane made a dot.
 template <class Rules, Plane kPlane>
-[[gnu::always_inline]] inline void SpreadAfterDot(ErrorPlane& plane, int32_t x, int32_t error, int32_t level,
-                    const DotContext& context) {
+[[gnu::always_inline]] inline void SpreadAfterDot(ErrorPlane& plane, int32_t x, int32_t error,
+                                                  int32_t level, const DotContext& context) {
   if (SpreadInLevelBand<Rules, kPlane, true>(plane, x, error, level, context)) return;
   Spread<Rules>(plane, x, error, Rules::DotPattern(level, context));
 }
 
 // The plane is undecided and the cascade goes on to the next size.
 template <class Rules, Plane kPlane>
-[[gnu::always_inline]] inline void SettleWithoutDot(ErrorPlane& plane, int32_t x, int32_t value, int32_t level,
-                      const DotContext& context) {
+[[gnu::always_inline]] inline void SettleWithoutDot(ErrorPlane& plane, int32_t x, int32_t value,
+                                                    int32_t level, const DotContext& context) {
   if (SpreadInLevelBand<Rules, kPlane, false>(plane, x, value, level, context)) return;
   const SpreadPattern* pattern = Rules::NoDotPattern(kPlane, level, context);
   if (pattern == nullptr) {
@@ -117,8 +117,8 @@ template <class Rules, Plane kPlane>
 //     the band the level lies in (kNoBand for none); a band must hold the
 //     patterns DotPattern and NoDotPattern give for each of its levels.
 template <class Rules>
-[[gnu::always_inline]] inline DotCode DecideDot(ErrorPlane (&planes)[kPlaneCount], int32_t x, const DotShare& share,
-                  const DotContext& context) {
+[[gnu::always_inline]] inline DotCode DecideDot(ErrorPlane (&planes)[kPlaneCount], int32_t x,
+                                                const DotShare& share, const DotContext& context) {
   ErrorPlane& large = planes[kLargePlane];
   ErrorPlane& medium = planes[kMediumPlane];
   ErrorPlane& small = planes[kSmallPlane];
