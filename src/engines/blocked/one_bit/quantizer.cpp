@@ -305,15 +305,19 @@ void QuantizeRun(const OneBitInkRun& r, const int16_t* blockThresholds, ChannelS
     if (kZeroInkShortcut && r.levels[b].flat && topLeft == 0) {
       Inkless(column, r.shortcutShares, c);
     } else {
-      // A flat block holds its one set of levels at every position, and
-      // needs one decoding.
       const int32_t first = decode[topLeft];
-      const bool flat = r.levels[b].flat;
-      const BlockValues values{{first, flat ? first : decode[level[kTopRight][r.inkByte]],
-                                flat ? first : decode[level[kBottomLeft][r.inkByte]],
-                                flat ? first : decode[level[kBottomRight][r.inkByte]]}};
       const int32_t pool = r.pools[b];
-      Quantize(values, pool, HistoryPenalty(pool), column, blockThresholds, c);
+      if (r.levels[b].flat) {
+        // A flat block holds its one set of levels at every position: one
+        // decoding, and one value to keep in a register.
+        Quantize(BlockValues{{first, first, first, first}}, pool, HistoryPenalty(pool), column,
+                 blockThresholds, c);
+      } else {
+        const BlockValues values{{first, decode[level[kTopRight][r.inkByte]],
+                                  decode[level[kBottomLeft][r.inkByte]],
+                                  decode[level[kBottomRight][r.inkByte]]}};
+        Quantize(values, pool, HistoryPenalty(pool), column, blockThresholds, c);
+      }
     }
     flags[b] = c.flags;
   }
