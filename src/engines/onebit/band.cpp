@@ -9,21 +9,21 @@ namespace {
 
 // Dots twice as wide as high take the wide kernel (0 x 0 too, 2 : 1 being
 // tested first); 2880 x 720 has none, and every other pair takes the square
-// one; either in the variant of the instance's SIMD target.
-onebit::RowDiffusion ChooseRowDiffusion(int32_t hRes, int32_t vRes, SimdTarget target) {
+// one.
+onebit::RowDiffusion ChooseRowDiffusion(int32_t hRes, int32_t vRes) {
   const ResolutionRatio ratio = ClassifyResolutionRatio(hRes, vRes);
   if (ratio == ResolutionRatio::kTwiceAsWide || ratio == ResolutionRatio::kZeroByZero) {
-    return onebit::WideRowDiffusion(target);
+    return onebit::DiffuseWideRow;
   }
   if (IsResolution(hRes, vRes, k2880By720)) return nullptr;
-  return onebit::SquareRowDiffusion(target);
+  return onebit::DiffuseSquareRow;
 }
 
 }  // namespace
 
 void Mode11CompleteSequence(HalftoneInstance* instance) {
   instance->bandKernel = reinterpret_cast<void (*)()>(
-      ChooseRowDiffusion(instance->params.hRes, instance->params.vRes, instance->simdTarget));
+      ChooseRowDiffusion(instance->params.hRes, instance->params.vRes));
 }
 
 // A resolution pair without a kernel refuses every band, even one of no

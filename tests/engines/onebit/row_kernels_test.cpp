@@ -2,21 +2,17 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstddef>
 #include <vector>
 
-#include "engines/shared/simd_variants.h"
 #include "hand_instance.h"
 
 namespace pzn {
 namespace {
 
 using testing::HandInstance;
-// A kernel's row loop for each SIMD target.
-using Kernel = onebit::RowDiffusion (*)(SimdTarget target);
-constexpr Kernel kSquare = onebit::SquareRowDiffusion;
-constexpr Kernel kWide = onebit::WideRowDiffusion;
+using Kernel = onebit::RowDiffusion;
+constexpr Kernel kSquare = onebit::DiffuseSquareRow;
+constexpr Kernel kWide = onebit::DiffuseWideRow;
 
 constexpr int32_t kWidth = 32;
 constexpr int16_t kNeverDot = 30000;
@@ -30,32 +26,10 @@ struct RowCall {
   int32_t reservedArg = 0;
 };
 
-int32_t RunRowWith(HandInstance& h, const RowCall& call, std::vector<uint8_t>& output,
-                   onebit::RowDiffusion diffuse) {
-  return Mode11Row(&h.instance, call.input.data(), output.data(), call.bitOffset, call.count,
-                   call.start, call.rowNumber, call.reservedArg, diffuse);
-}
-
-// Runs the call with the plain loop, leaving its error row and output in h
-// and output, and expects every SIMD variant that runs here, started from
-// the same cells and bytes, to leave exactly the same.
 int32_t RunRow(HandInstance& h, const RowCall& call, std::vector<uint8_t>& output,
                Kernel kernel = kSquare) {
-  const std::vector<int32_t> errorsBefore = h.errorRow;
-  const std::vector<uint8_t> outputBefore = output;
-  const int32_t result = RunRowWith(h, call, output, kernel(SimdTarget::kPlain));
-  const std::vector<int32_t> errorsAfter = h.errorRow;
-  const std::vector<uint8_t> outputAfter = output;
-  for (SimdTarget target : simdtest::TargetsBesidesPlain()) {
-    h.errorRow = errorsBefore;
-    output = outputBefore;
-    EXPECT_EQ(RunRowWith(h, call, output, kernel(target)), result) << SimdTargetName(target);
-    EXPECT_EQ(h.errorRow, errorsAfter) << SimdTargetName(target);
-    EXPECT_EQ(output, outputAfter) << SimdTargetName(target);
-  }
-  h.errorRow = errorsAfter;
-  output = outputAfter;
-  return result;
+  return Mode11Row(&h.instance, call.input.data(), output.data(), call.bitOffset, call.count,
+                   call.start, call.rowNumber, call.reservedArg, kernel);
 }
 
 TEST(Mode11RowTest, DotErrorIsSumMinusRampAndSpreadsAsDark) {
@@ -316,72 +290,6 @@ TEST(Mode11RowTest, WidePalestSpreadReachesItsFarthestCells) {
   for (const auto& c : cells) EXPECT_EQ(h.Cell(c.x), c.expected) << "dot " << c.x;
 }
 
-struct LongRowCase {
-  const char* name;
-  int32_t start;
-  int32_t count;
-  int32_t bitOffset;
-  int32_t pixelRepeat;
-  int32_t blankEvery;  // every so many input levels is 0 (no ink); 0 for none
-};
-
-// Long rows of scattered levels through every spread class, with the
-// error cells left by earlier rows, so that RunRow's comparison of each
-// SIMD variant with the plain loop sees every share, carry and border.
-TEST(Mode11RowTest, LongRowsAgreeWithThePlainLoop) {
-  constexpr int32_t kLongWidth = 300;
-  const std::vector<LongRowCase> cases = {
-      {"whole row", 0, kLongWidth, 0, 0, 0},
-      {"from the first dot, short", 0, 5, 0, 0, 0},
-      {"inside the row with an offset", 37, 201, 5, 0, 0},
-      {"up to the band limit", 250, kLongWidth - 250, 3, 0, 0},
-      {"blanks drop the carry", 3, 280, 0, 0, 7},
-      {"three dots a byte", 10, 200, 1, 2, 0},
-      {"first byte only", 0, 40, 0, -1, 0},
-  };
-  for (const LongRowCase& c : cases) {
-    for (Kernel kernel : {kSquare, kWide}) {
-      HandInstance h(720, 360, kLongWidth, 16, 3);
-      h.instance.params.pixelRepeat = c.pixelRepeat;
-      // Limits that split the levels into every class; thresholds and a
-      // ramp that leave errors of both signs.
-      h.SetLimits(180, 110, 60, 25);
-      for (int i = 0; i < 256; ++i) {
-        h.thresholds[i] = static_cast<int16_t>(64 + i / 2);
-        h.ramp[i] = static_cast<int16_t>(200 + i / 4);
-        // Pairs of levels share a node, half the matrix cells reaching the
-        // upper one, so that the smoothing sees neighbouring nodes.
-        h.SetNode(static_cast<uint8_t>(i), static_cast<uint8_t>(i / 2), 128);
-        h.blackLevels[i] = static_cast<int16_t>(i < 128 ? 2 * i : 255);
-      }
-      uint32_t state = 99;
-      auto next = [&state] {
-        state = state * 1103515245u + 12345u;
-        return (state >> 16) & 0xFFFF;
-      };
-      for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 16; ++column) {
-          h.SetMatrixCell(row, column, static_cast<uint16_t>(next() & 0x1FF));
-        }
-      }
-      for (int32_t& cell : h.errorRow) cell = static_cast<int32_t>(next() % 4001) - 2000;
-      std::vector<uint8_t> input(kLongWidth);
-      for (size_t i = 0; i < input.size(); ++i) {
-        const bool blank = c.blankEvery != 0 && i % static_cast<size_t>(c.blankEvery) == 0;
-        input[i] = blank ? 0 : static_cast<uint8_t>(next());
-      }
-      std::vector<uint8_t> output(kLongWidth / 8 + 2, 0x96);
-      RowCall call{input, c.count, c.start, c.bitOffset, 1};
-      ASSERT_EQ(RunRow(h, call, output, kernel), RC_OK) << c.name;
-      // A row of scattered levels prints some dots and leaves some blanks.
-      EXPECT_NE(std::count(output.begin(), output.end(), 0x00) +
-                    std::count(output.begin(), output.end(), 0xFF),
-                static_cast<std::ptrdiff_t>(output.size()))
-          << c.name;
-    }
-  }
-}
-
 struct RefusalCase {
   const char* name;
   int32_t start;
@@ -414,7 +322,7 @@ TEST(Mode11RowTest, RefusalsWriteNothing) {
       std::vector<uint8_t> output(8, 0x3C);
       EXPECT_EQ(Mode11Row(&h.instance, c.nullInput ? nullptr : input.data(),
                           c.nullOutput ? nullptr : output.data(), c.bitOffset, c.count, c.start, 0,
-                          c.reservedArg, kernel(SimdTarget::kPlain)),
+                          c.reservedArg, kernel),
                 c.result)
           << c.name;
       EXPECT_EQ(output, std::vector<uint8_t>(8, 0x3C)) << c.name;

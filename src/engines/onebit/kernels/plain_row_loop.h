@@ -31,8 +31,8 @@ struct WideClasses {
   }
 };
 
-template <typename Classes>
-void DiffusePlainRow(const RowContext& row) {
+template <typename Classes, bool kOneInputPerDot>
+void DiffusePlainRowWith(const RowContext& row) {
   // Everything the loop reads is held in locals: the stores into the error
   // cells could otherwise alias the context and force a reload per dot.
   int32_t* const cells = row.errorRow + kMarginCells;
@@ -50,12 +50,14 @@ void DiffusePlainRow(const RowContext& row) {
   int32_t pending = 0;
   LevelSmoother smoother;
   InputWalk input(row.input, row.pixelRepeat);
+  // With one input byte a dot, the byte of dot x is at x.
+  const uint8_t* const inputByDot = row.input - start;
   BitPacker bits(row.output, row.bitOffset);
 
   for (uint32_t i = 0; i < count; ++i) {
     const uint32_t x = start + i;
     int32_t* cell = cells + x;
-    const uint8_t level = input.Level();
+    const uint8_t level = kOneInputPerDot ? inputByDot[x] : input.Level();
     const uint16_t matrixCell = matrixRow[x & columnMask];
     const int32_t u = smoother.Next(level, matrixCell, nodeWeights, blackLevels);
 
@@ -81,11 +83,20 @@ void DiffusePlainRow(const RowContext& row) {
       bitMask = static_cast<uint32_t>(dotMask);
     }
     bits.Put(bitMask);
-    input.Step();
+    if (!kOneInputPerDot) input.Step();
   }
   bits.Finish();
   // The last dot's share to the dot after it.
   if (count != 0) cells[start + count] = WrapAdd(cells[start + count], pending);
+}
+
+template <typename Classes>
+void DiffusePlainRow(const RowContext& row) {
+  if (row.pixelRepeat == 0) {
+    DiffusePlainRowWith<Classes, true>(row);
+  } else {
+    DiffusePlainRowWith<Classes, false>(row);
+  }
 }
 
 }  // namespace pzn::onebit

@@ -7,15 +7,4 @@ namespace pzn::onebit {
 // The square loop is in square_row_diffusion.cpp.
 void DiffuseWideRow(const RowContext& row) { DiffusePlainRow<WideClasses>(row); }
 
-RowDiffusion SquareRowDiffusion(SimdTarget) { return DiffuseSquareRow; }
-
-RowDiffusion WideRowDiffusion(SimdTarget target) {
-#if PZN_SIMD
-  return SimdWideRowDiffusion(target);
-#else
-  static_cast<void>(target);
-  return DiffuseWideRow;
-#endif
-}
-
 }  // namespace pzn::onebit

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "engines/onebit/kernels/spread_patterns.h"
-#include "engines/shared/simd_target.h"
 
 namespace pzn::onebit {
 
@@ -27,22 +26,13 @@ struct RowContext {
 };
 
 // The row loop with the square kernel's spread classes and with the wide
-// kernel's.
+// kernel's; the band runs the one it chose when the sequence completed.
+// There is no SIMD variant: a loop that spread every class through vector
+// registers, branch-free, ran slower on AVX2 than these, its fixed work per
+// dot outweighing the branches it saved.
 void DiffuseSquareRow(const RowContext& row);
 void DiffuseWideRow(const RowContext& row);
 
 using RowDiffusion = void (*)(const RowContext& row);
-
-// Each kernel's loop for a SIMD target: the plain loop above for kPlain and
-// wherever the build has no SIMD; the same bits whichever it is. The square
-// kernel has only the plain loop: its spreads are short, and the branches
-// of the plain loop cost less there than the SIMD loop's fixed work.
-RowDiffusion SquareRowDiffusion(SimdTarget target);
-RowDiffusion WideRowDiffusion(SimdTarget target);
-
-#if PZN_SIMD
-// The SIMD variants' choice, in row_diffusion_simd.cpp.
-RowDiffusion SimdWideRowDiffusion(SimdTarget target);
-#endif
 
 }  // namespace pzn::onebit
