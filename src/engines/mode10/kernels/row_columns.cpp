@@ -26,6 +26,24 @@ constexpr int32_t Modulation(uint32_t ditherIndex) {
   return -24;
 }
 
+// The dither index is even: a table of half its range replaces the
+// comparisons.
+constexpr std::array<int8_t, 128> kModulationByHalfIndex = [] {
+  std::array<int8_t, 128> table{};
+  for (uint32_t i = 0; i < table.size(); ++i) table[i] = static_cast<int8_t>(Modulation(2 * i));
+  return table;
+}();
+
+// One diffused ink's cell and modulation at column x; the placement is
+// fixed at compile time, so that the row and offset are too.
+template <const InkPlacement& placement>
+void PlaceInk(const uint16_t* row, const uint16_t* shiftedRow, uint32_t columnMask, uint32_t x,
+              int32_t modulation, InkCells& cells, ThresholdModulation& modulations) {
+  const uint16_t* matrixRow = placement.shiftedRow ? shiftedRow : row;
+  cells.lane[placement.ink] = matrixRow[(x + placement.column) & columnMask];
+  modulations.lane[placement.ink] = placement.thresholdSign * modulation;
+}
+
 }  // namespace
 
 void BuildRowColumns(const HalftoneInstance& in, const uint16_t* row, const uint16_t* shiftedRow,
@@ -40,12 +58,11 @@ void BuildRowColumns(const HalftoneInstance& in, const uint16_t* row, const uint
     columns.dither[x] =
         DitherColumn{static_cast<uint8_t>(ditherIndex), static_cast<uint8_t>(ditherCell & 1)};
     ThresholdModulation& modulation = columns.modulation[x];
-    modulation = ThresholdModulation{};
-    for (const InkPlacement* placement : {&kInk0Placement, &kInk1Placement, &kInk3Placement}) {
-      const uint16_t* matrixRow = placement->shiftedRow ? shiftedRow : row;
-      cells.lane[placement->ink] = matrixRow[(x + placement->column) & columnMask];
-      modulation.lane[placement->ink] = placement->thresholdSign * Modulation(ditherIndex);
-    }
+    modulation.lane[kDitheredInk] = 0;
+    const int32_t dotModulation = kModulationByHalfIndex[ditherIndex >> 1];
+    PlaceInk<kInk0Placement>(row, shiftedRow, columnMask, x, dotModulation, cells, modulation);
+    PlaceInk<kInk1Placement>(row, shiftedRow, columnMask, x, dotModulation, cells, modulation);
+    PlaceInk<kInk3Placement>(row, shiftedRow, columnMask, x, dotModulation, cells, modulation);
   }
 }
 
