@@ -1,7 +1,8 @@
 // The small-dot pass with a dot's four error lanes in one vector: the
 // arithmetic of the plain pass, lane for lane, with its branches on each
-// ink's history and dot turned into masks. Light inks that printed spread
-// further than a vector reaches; they are rare and go to the plain spread.
+// ink's history and dot turned into masks; ink 2's lane takes its dot from
+// the ordered dither alone. Light inks that printed spread further than a
+// vector reaches; they are rare and go to the plain spread.
 #undef HWY_TARGET_INCLUDE
 #define HWY_TARGET_INCLUDE "engines/mode10/kernels/small_dot_diffusion_simd.cpp"
 #include "hwy/foreach_target.h"  // IWYU pragma: keep
