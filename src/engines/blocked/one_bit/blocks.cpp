@@ -79,7 +79,8 @@ void RunOneBitBlocks(const BlockJob& job, const KernelArgs& args,
   BlockPixels pixels[kMaxRunBlocks];
   BlockNodes nodes[kMaxRunBlocks];
   BlockLevels levels[kMaxRunBlocks];
-  uint8_t flags[kOneBitPlanes][kMaxRunBlocks];
+  // Whole: the words read flags in groups of eight blocks.
+  uint8_t flags[kOneBitPlanes][kMaxRunBlocks] = {};
   const uint8_t* flagsByPlane[kOneBitPlanes];
   for (int k = 0; k < kOneBitPlanes; ++k) flagsByPlane[kOneBitInks[k].plane] = flags[k];
 

@@ -13,6 +13,7 @@ namespace pzn::blocked {
 constexpr int kOneBitPlanes = 7;
 // Blocks the kernel hands over at a time.
 constexpr int kMaxRunBlocks = 32;
+static_assert(kMaxRunBlocks % 8 == 0 && 2 * kMaxRunBlocks <= 64);
 
 class OneBitPlaneWords {
  public:
@@ -21,8 +22,9 @@ class OneBitPlaneWords {
   explicit OneBitPlaneWords(const KernelArgs& args);
 
   // Puts the dots of `blocks` consecutive blocks (at most kMaxRunBlocks);
-  // flagsByPlane[p][b] are the flags of block b in plane p. Row 1 takes
-  // each block's TL and TR dots, row 2 its BL and BR.
+  // flagsByPlane[p][b] are the flags of block b in plane p, each row
+  // readable to kMaxRunBlocks (flags past `blocks` are read and dropped).
+  // Row 1 takes each block's TL and TR dots, row 2 its BL and BR.
   void PutRun(const uint8_t* const flagsByPlane[kOneBitPlanes], int blocks);
 
   // Stores the bytes of the last, partly filled words.
