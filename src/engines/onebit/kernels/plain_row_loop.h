@@ -38,8 +38,13 @@ void DiffusePlainRowWith(const RowContext& row) {
   int32_t* const cells = row.errorRow + kMarginCells;
   const int16_t* const blackLevels = row.blackLevels;
   const uint8_t* const nodeWeights = row.nodeWeights;
-  const int16_t* const ramp = row.ramp;
-  const int16_t* const thresholds = row.thresholds;
+  // The threshold and the ramp of each level in one word, on the stack: one
+  // load a dot for both, and no register held for either table.
+  uint32_t thresholdAndRamp[256];
+  for (int32_t u = 0; u < 256; ++u) {
+    thresholdAndRamp[u] = static_cast<uint16_t>(row.thresholds[u]) |
+                          static_cast<uint32_t>(static_cast<uint16_t>(row.ramp[u])) << 16;
+  }
   const uint16_t* const matrixRow = row.matrixRow;
   const uint32_t columnMask = row.matrixColumnMask;
   const int32_t limits[4] = {row.limits[0], row.limits[1], row.limits[2], row.limits[3]};
@@ -69,11 +74,12 @@ void DiffusePlainRowWith(const RowContext& row) {
       pending = 0;
     } else {
       const int32_t s = WrapAdd(u, Sar(WrapAdd(*cell, pending), 5));
-      const bool dot = s >= thresholds[u] + ThresholdModulation(matrixCell);
+      const uint32_t levelEntry = thresholdAndRamp[u];
+      const bool dot = s >= static_cast<int16_t>(levelEntry) + ThresholdModulation(matrixCell);
       // The decision is close to random on a photo: the dot's weight and
       // bit are masked in rather than branched on.
       const int32_t dotMask = -static_cast<int32_t>(dot);
-      const int32_t error = WrapSub(s, ramp[u] & dotMask);
+      const int32_t error = WrapSub(s, static_cast<int16_t>(levelEntry >> 16) & dotMask);
       const auto spreadClass = Classes::Choose(u, dot, matrixCell, limits);
       const SpreadOut out = spreadClass == Classes::kUsual
                                 ? SpreadFixed<Classes::kUsualPattern>(error, carry, cell)
