@@ -81,11 +81,8 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
   alignas(16) static constexpr int32_t kDitheredLane[kErrorLanes] = {0, 0, -1, 0};
   const Vec ditheredLane = hn::Load(d, kDitheredLane);
   const Vec lowHalf = hn::Set(d, 0xFFFF);
-  const Vec one = hn::Set(d, 1);
-  const Vec two = hn::Set(d, 2);
   const Vec eightFullDots = hn::Set(d, 8 * kFullDot);
   const Vec historyNewest = hn::Set(d, static_cast<int32_t>(kHistoryNewest));
-  const Vec scaleRounding = hn::Set(d, 31);
   const Vec zero = hn::Zero(d);
 
   // Held in locals: the stores into the error cells could alias the tables.
@@ -132,7 +129,9 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
     const Vec large = hn::VecFromMask(d, hn::Lt(matrixCell, hn::And(largeMedium, lowHalf)));
     const Vec largeMediumCells = hn::BitCast(d, hn::ShiftRight<16>(hn::BitCast(du, largeMedium)));
     const Vec largeOrMedium = hn::VecFromMask(d, hn::Lt(matrixCell, largeMediumCells));
-    const Vec largeMediumCode = hn::Or(hn::And(large, one), hn::And(largeOrMedium, two));
+    // Masks are -1 where true: large dots take 1 + 2, medium ones 2.
+    const Vec largeMediumCode =
+        hn::Sub(hn::Sub(zero, large), hn::Add(largeOrMedium, largeOrMedium));
     history = hn::Or(hn::ShiftRight<1>(history), hn::And(flags, historyNewest));
     // Histories are 0 to 31, so the signed comparison tells which are not 0.
     const Vec diffusing = hn::VecFromMask(d, hn::Gt(history, zero));
@@ -152,9 +151,11 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
     const Vec denseDiffusing = hn::AndNot(noDot, diffusing);
     const Vec eightTotalLessFullDot = hn::Sub(eightLevelTotal, eightFullDots);
 
-    // Division by 32 rounding toward zero, as the plain pass divides.
-    const Vec scaledCell =
-        hn::ShiftRight<5>(hn::Add(own, hn::And(hn::BroadcastSignBit(own), scaleRounding)));
+    // Division by 32 rounding toward zero, as the plain pass divides: a
+    // negative cell gains 31 first.
+    const Vec rounding =
+        hn::BitCast(d, hn::ShiftRight<27>(hn::BitCast(du, hn::BroadcastSignBit(own))));
+    const Vec scaledCell = hn::ShiftRight<5>(hn::Add(own, rounding));
     const Vec eightScaledCell = hn::ShiftLeft<3>(scaledCell);
     const Vec reached = hn::VecFromMask(d, hn::Gt(scaledCell, limit));
     const Vec smallDot = hn::And(reached, smallDotCandidates);
@@ -191,7 +192,8 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
       own = spread.own;
     }
 
-    const Vec codes = hn::Or(largeMediumCode, hn::And(hn::Or(smallDot, ditheredSmallDot), one));
+    // A small dot (-1) comes only where there is no large or medium one.
+    const Vec codes = hn::Sub(largeMediumCode, hn::Or(smallDot, ditheredSmallDot));
     const auto codeBytes = hn::U8FromU32(hn::BitCast(du, codes));
     chunk.planeCodes[i] = hn::GetLane(hn::BitCast(hn::FixedTag<uint32_t, 1>(), codeBytes));
   }
@@ -206,12 +208,12 @@ HWY_AFTER_NAMESPACE();
 #if HWY_ONCE
 namespace pzn::mode10 {
 
-// A dot's four lanes fill a 128-bit vector and no more, so the wider
-// targets run the SSE4 code, which measured faster than their own.
+// A dot's four lanes fill a 128-bit vector and no more: AVX-512 gains
+// nothing over AVX2, whose code runs there too.
 DiffusionKernel SimdDiffusionKernel(SimdTarget target) {
   return ChooseSimdVariant(target, DiffuseChunkPlain, PZN_SIMD_VARIANT_SSE4(DiffuseChunk),
-                           PZN_SIMD_VARIANT_SSE4(DiffuseChunk),
-                           PZN_SIMD_VARIANT_SSE4(DiffuseChunk));
+                           PZN_SIMD_VARIANT_AVX2(DiffuseChunk),
+                           PZN_SIMD_VARIANT_AVX2(DiffuseChunk));
 }
 
 }  // namespace pzn::mode10
