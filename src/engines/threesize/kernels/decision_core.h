@@ -116,15 +116,33 @@ template <class Rules, Plane kPlane>
 //   kBandCount level bands kBand0, kBand1, ... and BandOf(level, context),
 //     the band the level lies in (kNoBand for none); a band must hold the
 //     patterns DotPattern and NoDotPattern give for each of its levels.
+// Each plane's threshold for one dot, its offset included.
+struct DotThresholds {
+  int32_t large;
+  int32_t medium;
+  int32_t small;
+};
+
 template <class Rules>
-[[gnu::always_inline]] inline DotCode DecideDot(ErrorPlane (&planes)[kPlaneCount], int32_t x,
-                                                const DotShare& share, const DotContext& context) {
+DotThresholds ThresholdsOf(const DotShare& share, const DotContext& context) {
+  return DotThresholds{PlaneThreshold(share.large, Rules::kLargeOffsetSign, context),
+                       PlaneThreshold(share.medium, Rules::kMediumOffsetSign, context),
+                       PlaneThreshold(share.small, Rules::kSmallOffsetSign, context)};
+}
+
+// DecideDot with the thresholds already looked up: the row loop looks them
+// up for many dots ahead, off the path from one decision to the next.
+template <class Rules>
+[[gnu::always_inline]] inline DotCode DecideDotAgainst(ErrorPlane (&planes)[kPlaneCount], int32_t x,
+                                                       const DotShare& share,
+                                                       const DotThresholds& thresholds,
+                                                       const DotContext& context) {
   ErrorPlane& large = planes[kLargePlane];
   ErrorPlane& medium = planes[kMediumPlane];
   ErrorPlane& small = planes[kSmallPlane];
 
   const int32_t largeValue = WrapAdd(share.large, RoundedLevel(large.cells[x]));
-  if (PlaneThreshold(share.large, Rules::kLargeOffsetSign, context) < largeValue) {
+  if (thresholds.large < largeValue) {
     SpreadAfterDot<Rules, kLargePlane>(large, x, WrapSub(largeValue, 255), share.large, context);
     PushHalfError(medium, x);
     PushHalfError(small, x);
@@ -133,7 +151,7 @@ template <class Rules>
   SettleWithoutDot<Rules, kLargePlane>(large, x, largeValue, share.large, context);
 
   const int32_t mediumValue = WrapAdd(share.medium, RoundedLevel(medium.cells[x]));
-  if (PlaneThreshold(share.medium, Rules::kMediumOffsetSign, context) < mediumValue) {
+  if (thresholds.medium < mediumValue) {
     SpreadAfterDot<Rules, kMediumPlane>(medium, x, WrapSub(mediumValue, 255), share.medium,
                                         context);
     PushHalfError(small, x);
@@ -142,12 +160,18 @@ template <class Rules>
   SettleWithoutDot<Rules, kMediumPlane>(medium, x, mediumValue, share.medium, context);
 
   const int32_t smallValue = WrapAdd(share.small, RoundedLevel(small.cells[x]));
-  if (PlaneThreshold(share.small, Rules::kSmallOffsetSign, context) < smallValue) {
+  if (thresholds.small < smallValue) {
     SpreadAfterDot<Rules, kSmallPlane>(small, x, WrapSub(smallValue, 255), share.small, context);
     return kSmallDot;
   }
   SettleWithoutDot<Rules, kSmallPlane>(small, x, smallValue, share.small, context);
   return kNoDot;
+}
+
+template <class Rules>
+[[gnu::always_inline]] inline DotCode DecideDot(ErrorPlane (&planes)[kPlaneCount], int32_t x,
+                                                const DotShare& share, const DotContext& context) {
+  return DecideDotAgainst<Rules>(planes, x, share, ThresholdsOf<Rules>(share, context), context);
 }
 
 }  // namespace pzn::threesize

@@ -47,6 +47,23 @@ InputLevel ReadInputLevel(const uint8_t* input, int32_t pixelRepeat, int32_t dot
   return InputLevel{input[byte], false};
 }
 
+// What the lookups give one dot of a run.
+struct DotTerms {
+  enum Kind : uint8_t {
+    kBlank,         // ink level 0: no dot, the errors dropped
+    kDecided,       // the cascade decides
+    kAtLeastSmall,  // a complementary byte pair at share level 0: the cascade
+                    // runs, and the dot is small whatever it says
+  };
+  DotShare share;
+  bool oddCell;
+  Kind kind;
+  DotThresholds thresholds;
+};
+
+// Dots looked up ahead of their decisions.
+inline constexpr int32_t kTermsRun = 128;
+
 // Besides what DecideDot needs, Rules give kReadsBytePairs: whether
 // pixelRepeat -1 means two input bytes per dot, the larger one counting.
 template <class Rules>
@@ -78,32 +95,49 @@ void RunRow(const RowJob& job) {
   uint8_t* out = job.output;
   int32_t position = job.bitOffset;
   uint8_t packed = 0;
-  for (int32_t dot = 0; dot < count; ++dot) {
-    const int32_t x = start + dot;
-    const InputLevel input = ReadInputLevel<Rules>(inputRow, pixelRepeat, dot);
-    DotCode code = kNoDot;
-    if (input.level == 0) {
-      for (ErrorPlane& plane : planes) DropError(plane, x);
-    } else {
+  // The lookups of a run of dots come first: none depends on the error,
+  // and made between two decisions, their chain of loads would follow
+  // each mispredicted branch of the cascade.
+  DotTerms terms[kTermsRun];
+  for (int32_t runStart = 0; runStart < count; runStart += kTermsRun) {
+    const int32_t runEnd = count - runStart < kTermsRun ? count : runStart + kTermsRun;
+    for (int32_t dot = runStart; dot < runEnd; ++dot) {
+      const int32_t x = start + dot;
+      const InputLevel input = ReadInputLevel<Rules>(inputRow, pixelRepeat, dot);
+      DotTerms& term = terms[dot - runStart];
       const ColumnTerms& thresholdCell = columns[x & columnMask];
       const ColumnTerms& jitterCell = columns[(x + 24) & columnMask];
-      context.offset = thresholdCell.offset;
-      context.oddCell = thresholdCell.odd;
       const int32_t level = jitterCurve[jitterCell.jitterEntry + (255 - input.level)];
-      code = DecideDot<Rules>(planes, x, shares[level], context);
-      if (Rules::kReadsBytePairs && pixelRepeat == -1 && input.complementary && level == 0) {
-        code = kSmallDot;
-      }
+      context.offset = thresholdCell.offset;
+      term.share = shares[level];
+      term.thresholds = ThresholdsOf<Rules>(term.share, context);
+      term.oddCell = thresholdCell.odd;
+      term.kind = input.level == 0 ? DotTerms::kBlank
+                  : Rules::kReadsBytePairs && pixelRepeat == -1 && input.complementary && level == 0
+                      ? DotTerms::kAtLeastSmall
+                      : DotTerms::kDecided;
     }
-    // The byte is stored at every dot and the pointer moved on by
-    // arithmetic: the cascade's branches are close to random and hide the
-    // every-fourth-dot rhythm from the predictor.
-    packed = static_cast<uint8_t>(packed | code << (6 - 2 * position));
-    *out = packed;
-    const int32_t full = position == 3;
-    out += full;
-    packed = static_cast<uint8_t>(packed & (full - 1));
-    position = (position + 1) & 3;
+    for (int32_t dot = runStart; dot < runEnd; ++dot) {
+      const int32_t x = start + dot;
+      const DotTerms& term = terms[dot - runStart];
+      DotCode code = kNoDot;
+      if (term.kind == DotTerms::kBlank) {
+        for (ErrorPlane& plane : planes) DropError(plane, x);
+      } else {
+        context.oddCell = term.oddCell;
+        code = DecideDotAgainst<Rules>(planes, x, term.share, term.thresholds, context);
+        if (Rules::kReadsBytePairs && term.kind == DotTerms::kAtLeastSmall) code = kSmallDot;
+      }
+      // The byte is stored at every dot and the pointer moved on by
+      // arithmetic: the cascade's branches are close to random and hide
+      // the every-fourth-dot rhythm from the predictor.
+      packed = static_cast<uint8_t>(packed | code << (6 - 2 * position));
+      *out = packed;
+      const int32_t full = position == 3;
+      out += full;
+      packed = static_cast<uint8_t>(packed & (full - 1));
+      position = (position + 1) & 3;
+    }
   }
   // A partial byte is already stored, but a band of no dots still writes
   // its first byte.
