@@ -136,6 +136,36 @@ TEST(ThreeSizeBand, ReplicatedRowsReadThePartialLastPixel) {
   EXPECT_EQ(blank.outputs[0][1], 0xF0);
 }
 
+TEST(ThreeSizeBand, LongRowsKeepEachDotsInputInPlace) {
+  // Rows of some hundred dots, blanks scattered around dots 128 and 256:
+  // every inked dot is large, every blank one empty, wherever it lies.
+  struct Case {
+    int32_t pixelRepeat;
+    int32_t start;
+    std::vector<int32_t> blankBytes;
+  };
+  const Case cases[] = {
+      {0, 0, {0, 126, 127, 128, 129, 255, 256, 299}},
+      {0, 3, {1, 124, 125, 128, 253, 254, 257, 299}},
+      {1, 0, {63, 64, 65, 127, 128, 149}},
+  };
+  constexpr int32_t kDots = 300;
+  for (const Case& c : cases) {
+    HandBuiltInstance h(720, 720, 320);
+    h.SetAllShares(kAlwaysLarge);
+    h.get()->params.pixelRepeat = c.pixelRepeat;
+    std::vector<uint8_t> input(kDots, 200);
+    for (const int32_t blank : c.blankBytes) input[blank] = 0;
+    Band band(1, input, kDots / 4 + 1);
+    ASSERT_EQ(ThreeSizeBand(h.get(), band.Args(c.start, kDots, 0)), RC_OK);
+    for (int32_t dot = 0; dot < kDots; ++dot) {
+      const int32_t byte = c.pixelRepeat == 1 ? dot / 2 : dot;
+      const int code = band.outputs[0][dot / 4] >> (6 - 2 * (dot % 4)) & 3;
+      EXPECT_EQ(code, input[byte] == 0 ? 0 : 3) << "dot " << dot << ", start " << c.start;
+    }
+  }
+}
+
 TEST(ThreeSizeBand, MatrixOffsetFollowsTheDotColumn) {
   HandBuiltInstance h(720, 720, 32);
   // Row 1 of a 4 x 2 matrix: columns alternate between offsets -24 and +24.
