@@ -106,16 +106,6 @@ template <class Rules, Plane kPlane>
   }
 }
 
-// Rules provide:
-//   kUnrolledSpreads: see Spread;
-//   kLargeOffsetSign, kMediumOffsetSign, kSmallOffsetSign: how the offset
-//     enters each plane's threshold test (-1, 0 or +1);
-//   DotPattern(level, context): the pattern after a dot;
-//   NoDotPattern(plane, level, context): the pattern after no dot, or null
-//     when that plane's error is dropped;
-//   kBandCount level bands kBand0, kBand1, ... and BandOf(level, context),
-//     the band the level lies in (kNoBand for none); a band must hold the
-//     patterns DotPattern and NoDotPattern give for each of its levels.
 // Each plane's threshold for one dot, its offset included.
 struct DotThresholds {
   int32_t large;
@@ -168,6 +158,16 @@ template <class Rules>
   return kNoDot;
 }
 
+// Rules provide:
+//   kUnrolledSpreads: see Spread;
+//   kLargeOffsetSign, kMediumOffsetSign, kSmallOffsetSign: how the offset
+//     enters each plane's threshold test (-1, 0 or +1);
+//   DotPattern(level, context): the pattern after a dot;
+//   NoDotPattern(plane, level, context): the pattern after no dot, or null
+//     when that plane's error is dropped;
+//   kBandCount level bands kBand0, kBand1, ... and BandOf(level, context),
+//     the band the level lies in (kNoBand for none); a band must hold the
+//     patterns DotPattern and NoDotPattern give for each of its levels.
 template <class Rules>
 [[gnu::always_inline]] inline DotCode DecideDot(ErrorPlane (&planes)[kPlaneCount], int32_t x,
                                                 const DotShare& share, const DotContext& context) {
