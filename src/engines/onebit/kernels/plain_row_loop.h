@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "api/wrapping.h"
 #include "engines/onebit/kernels/dot_steps.h"
@@ -14,8 +15,12 @@ namespace pzn::onebit {
 
 // Each kernel's classes, and the one the loop inlines rather than reach
 // through the switch: the dark spread, which most printed dots of a photo
-// take (most levels lie above the first limit).
+// take (most levels lie above the first limit). kNodeTablesOnStack: the
+// loop copies the node tables to the stack, freeing two registers; the
+// square loop runs faster so, the wide one (whose spreads need more
+// registers) slower.
 struct SquareClasses {
+  static constexpr bool kNodeTablesOnStack = true;
   static constexpr SquareClass kUsual = SquareClass::kDark;
   static constexpr const SpreadPattern& kUsualPattern = kSquareDark;
   static SquareClass Choose(int32_t level, bool dot, uint16_t matrixCell, const int32_t limits[4]) {
@@ -24,6 +29,7 @@ struct SquareClasses {
 };
 
 struct WideClasses {
+  static constexpr bool kNodeTablesOnStack = false;
   static constexpr WideClass kUsual = WideClass::kDark;
   static constexpr const SpreadPattern& kUsualPattern = kWideDark;
   static WideClass Choose(int32_t level, bool dot, uint16_t, const int32_t limits[4]) {
@@ -36,8 +42,17 @@ void DiffusePlainRowWith(const RowContext& row) {
   // Everything the loop reads is held in locals: the stores into the error
   // cells could otherwise alias the context and force a reload per dot.
   int32_t* const cells = row.errorRow + kMarginCells;
-  const int16_t* const blackLevels = row.blackLevels;
-  const uint8_t* const nodeWeights = row.nodeWeights;
+  // The node tables too, where the kernel gains by it (see the classes).
+  int16_t blackLevelsCopy[256];
+  uint8_t nodeWeightsCopy[512];
+  if constexpr (Classes::kNodeTablesOnStack) {
+    std::memcpy(blackLevelsCopy, row.blackLevels, sizeof blackLevelsCopy);
+    std::memcpy(nodeWeightsCopy, row.nodeWeights, sizeof nodeWeightsCopy);
+  }
+  const int16_t* const blackLevels =
+      Classes::kNodeTablesOnStack ? blackLevelsCopy : row.blackLevels;
+  const uint8_t* const nodeWeights =
+      Classes::kNodeTablesOnStack ? nodeWeightsCopy : row.nodeWeights;
   // The threshold and the ramp of each level in one word, on the stack: one
   // load a dot for both, and no register held for either table.
   uint32_t thresholdAndRamp[256];
