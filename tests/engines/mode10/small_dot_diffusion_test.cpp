@@ -58,7 +58,7 @@ class DiffusionRow {
         cells.lane[lane] = static_cast<int32_t>(random() % 65536);
       }
       columns_.dither[column] = DitherColumn{static_cast<uint8_t>(2 * (random() % 128)),
-                                             static_cast<uint8_t>(random() % 2)};
+                                             static_cast<uint8_t>(random() % 2), 0};
       // Ink 2's lane is not read.
       const int32_t modulation = kModulations[random() % 4];
       for (int lane = 0; lane < kErrorLanes; ++lane) {

@@ -21,6 +21,10 @@ inline uint32_t AmountOf(PackedAmounts amounts, int ink) { return amounts >> (8 
 
 class AmountLookup {
  public:
+  // Odd cells round the mean down, even cells up: the bits that round each
+  // byte up.
+  static constexpr uint32_t RoundUpBytes(bool oddCell) { return oddCell ? 0 : kByteOnes; }
+
   static constexpr int kAxes = 3;
 
   explicit AmountLookup(const HalftoneInstance& in)
@@ -33,8 +37,9 @@ class AmountLookup {
     return grids_[attribute == kFirstGridAttribute ? 0 : 1];
   }
 
+  // roundUp is RoundUpBytes(oddCell) of the dot's dither cell.
   PackedAmounts Look(const uint8_t component[kAxes], const uint8_t* grid, uint32_t ditherIndex,
-                     bool oddCell) {
+                     uint32_t roundUp) {
     int node[kAxes];
     for (int axis = 0; axis < kAxes; ++axis) {
       const uint8_t* entry = nodeWeights_ + 2 * static_cast<size_t>(component[axis]);
@@ -48,10 +53,8 @@ class AmountLookup {
         grid + kPixelBytes * static_cast<size_t>(kGridNodes * kGridNodes * node[0] +
                                                  kGridNodes * node[1] + node[2]);
     const PackedAmounts amounts = Packed(gridNode);
-    // Odd cells round the mean down, even cells up. Neither the parity nor
-    // the nearness has a pattern a branch predictor could follow, so both
-    // choices are made with masks.
-    const uint32_t roundUp = kByteOnes & (static_cast<uint32_t>(oddCell) - 1u);
+    // Neither the parity nor the nearness has a pattern a branch predictor
+    // could follow, so both choices are made with masks.
     const PackedAmounts mean = FloorMean(amounts, previous_) + ((amounts ^ previous_) & roundUp);
     previous_ = amounts ^ ((amounts ^ mean) & (0u - nearPrevious));
     return previous_;

@@ -64,7 +64,7 @@ void PixelPass::ReadDots(DotChunk& chunk) {
     }
     const uint32_t column = x & kRowColumnMod;
     const DitherColumn cell = dither[column];
-    chunk.amounts[i] = lookup.Look(component, grid, cell.ditherIndex, cell.oddCell != 0);
+    chunk.amounts[i] = lookup.Look(component, grid, cell.ditherIndex, cell.roundUp);
   }
 
   chunk.blankDots = blankDots;

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engines/mode10/kernels/amount_lookup.h"
 #include "engines/mode10/kernels/small_dot_diffusion.h"
 
 namespace pzn::mode10 {
@@ -55,8 +56,10 @@ void BuildRowColumns(const HalftoneInstance& in, const uint16_t* row, const uint
     cells.lane[kDitheredInk] = row[(x + kInk2Column) & columnMask];
     const uint32_t ditherCell = row[(x + kDitherColumn) & columnMask];
     const uint32_t ditherIndex = (ditherCell >> ditherShift) & 0xFE;
+    const bool oddCell = (ditherCell & 1) != 0;
     columns.dither[x] =
-        DitherColumn{static_cast<uint8_t>(ditherIndex), static_cast<uint8_t>(ditherCell & 1)};
+        DitherColumn{static_cast<uint8_t>(ditherIndex), oddCell ? uint8_t{1} : uint8_t{0},
+                     AmountLookup::RoundUpBytes(oddCell)};
     ThresholdModulation& modulation = columns.modulation[x];
     modulation.lane[kDitheredInk] = 0;
     const int32_t dotModulation = kModulationByHalfIndex[ditherIndex >> 1];

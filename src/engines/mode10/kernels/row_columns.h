@@ -25,10 +25,12 @@ struct alignas(16) ThresholdModulation {
   int32_t lane[kErrorLanes];
 };
 
-// The dither cell of the node choice: its index (even, 0 to 254) and bit 0.
+// The dither cell of the node choice: its index (even, 0 to 254), bit 0,
+// and the rounding of the smoothed amounts that bit gives.
 struct DitherColumn {
   uint8_t ditherIndex;
   uint8_t oddCell;
+  uint32_t roundUp;
 };
 
 struct RowColumns {
