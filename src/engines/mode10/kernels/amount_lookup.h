@@ -40,18 +40,17 @@ class AmountLookup {
   // roundUp is RoundUpBytes(oddCell) of the dot's dither cell.
   PackedAmounts Look(const uint8_t component[kAxes], const uint8_t* grid, uint32_t ditherIndex,
                      uint32_t roundUp) {
-    int node[kAxes];
+    uint32_t node[kAxes];
     for (int axis = 0; axis < kAxes; ++axis) {
       const uint8_t* entry = nodeWeights_ + 2 * static_cast<size_t>(component[axis]);
-      node[axis] = entry[0] + (ditherIndex >= entry[1] ? 1 : 0);
+      node[axis] = entry[0] + (ditherIndex >= entry[1] ? 1u : 0u);
     }
-    const uint32_t nodeBytes = static_cast<uint32_t>(node[0]) << 16 |
-                               static_cast<uint32_t>(node[1]) << 8 | static_cast<uint32_t>(node[2]);
+    const uint32_t nodeBytes = node[0] << 16 | node[1] << 8 | node[2];
     const uint32_t nearPrevious = NearNodes(nodeBytes, previousNodes_);
     previousNodes_ = nodeBytes;
-    const uint8_t* gridNode =
-        grid + kPixelBytes * static_cast<size_t>(kGridNodes * kGridNodes * node[0] +
-                                                 kGridNodes * node[1] + node[2]);
+    constexpr uint32_t kNodes = kGridNodes;
+    const uint8_t* gridNode = grid + kPixelBytes * static_cast<size_t>(kNodes * kNodes * node[0] +
+                                                                       kNodes * node[1] + node[2]);
     const PackedAmounts amounts = Packed(gridNode);
     // Neither the parity nor the nearness has a pattern a branch predictor
     // could follow, so both choices are made with masks.
