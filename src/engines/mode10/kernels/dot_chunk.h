@@ -11,7 +11,7 @@
 
 namespace pzn::mode10 {
 
-constexpr int32_t kChunkDots = 256;
+constexpr int32_t kChunkDots = 512;
 
 struct DotChunk {
   uint32_t firstDot;
