@@ -187,5 +187,24 @@ TEST(SpreadPatternTest, CellsAddToWhatTheyHold) {
   EXPECT_EQ(own[0], 8);
 }
 
+// The joined dark and no-dot spread leaves, for either outcome, the cells
+// and carry of that outcome's own spread, the next dot's share included;
+// also where the shares wrap.
+TEST(SpreadPatternTest, WideDarkOrNoDotIsTheSpreadOfTheOutcome) {
+  for (const int32_t error : {7, -13, 0x40000001, -0x7FFFFFFF}) {
+    for (const bool dot : {true, false}) {
+      std::array<int32_t, 2 * kReach + 1> joined{};
+      for (size_t i = 0; i < joined.size(); ++i) joined[i] = static_cast<int32_t>(i * 37) - 500;
+      std::array<int32_t, 2 * kReach + 1> alone = joined;
+      const SpreadOut out = SpreadWideDarkOrNoDot(error, dot ? -1 : 0, 5, joined.data() + kReach);
+      joined[kReach + 1] = WrapAdd(joined[kReach + 1], out.nextDot);
+      const int32_t carry =
+          Spread(dot ? WideClass::kDark : WideClass::kNoDot, error, 5, alone.data() + kReach);
+      EXPECT_EQ(joined, alone) << error << (dot ? ", dot" : ", blank");
+      EXPECT_EQ(out.carry, carry) << error << (dot ? ", dot" : ", blank");
+    }
+  }
+}
+
 }  // namespace
 }  // namespace pzn::onebit

@@ -13,27 +13,59 @@
 
 namespace pzn::onebit {
 
-// Each kernel's classes, and the one the loop inlines rather than reach
-// through the switch: the dark spread, which most printed dots of a photo
-// take (most levels lie above the first limit). kNodeTablesOnStack: the
+// The spread of a dot of class spreadClass. The usual classes of a photo
+// (dark spreads for most printed dots, as most levels lie above the first
+// limit, and no-dot spreads for the blanks among them) are inlined; the
+// rest go through the switch.
+template <typename Classes>
+[[gnu::always_inline]] inline SpreadOut SpreadOfClass(typename Classes::Class spreadClass,
+                                                      int32_t error, int32_t carry, int32_t* cell) {
+  if (spreadClass == Classes::kUsual)
+    return SpreadFixed<Classes::kUsualPattern>(error, carry, cell);
+  if (spreadClass == Classes::kNextUsual) {
+    return SpreadFixed<Classes::kNextUsualPattern>(error, carry, cell);
+  }
+  return SpreadLeavingNext(spreadClass, error, carry, cell);
+}
+
+// Each kernel's classes and how a dot is spread. kNodeTablesOnStack: the
 // loop copies the node tables to the stack, freeing two registers; the
 // square loop runs faster so, the wide one (whose spreads need more
 // registers) slower.
 struct SquareClasses {
+  using Class = SquareClass;
   static constexpr bool kNodeTablesOnStack = true;
   static constexpr SquareClass kUsual = SquareClass::kDark;
   static constexpr const SpreadPattern& kUsualPattern = kSquareDark;
-  static SquareClass Choose(int32_t level, bool dot, uint16_t matrixCell, const int32_t limits[4]) {
-    return ChooseSquareClass(level, dot, matrixCell, limits);
+  static constexpr SquareClass kNextUsual = SquareClass::kNoDot;
+  static constexpr const SpreadPattern& kNextUsualPattern = kSquareNoDot;
+
+  [[gnu::always_inline]] static SpreadOut SpreadDot(int32_t level, int32_t dotMask,
+                                                    uint16_t matrixCell, const int32_t limits[4],
+                                                    int32_t error, int32_t carry, int32_t* cell) {
+    const SquareClass spreadClass = ChooseSquareClass(level, dotMask != 0, matrixCell, limits);
+    return SpreadOfClass<SquareClasses>(spreadClass, error, carry, cell);
   }
 };
 
 struct WideClasses {
+  using Class = WideClass;
   static constexpr bool kNodeTablesOnStack = false;
   static constexpr WideClass kUsual = WideClass::kDark;
   static constexpr const SpreadPattern& kUsualPattern = kWideDark;
-  static WideClass Choose(int32_t level, bool dot, uint16_t, const int32_t limits[4]) {
-    return ChooseWideClass(level, dot, limits);
+  static constexpr WideClass kNextUsual = WideClass::kNoDot;
+  static constexpr const SpreadPattern& kNextUsualPattern = kWideNoDot;
+
+  [[gnu::always_inline]] static SpreadOut SpreadDot(int32_t level, int32_t dotMask, uint16_t,
+                                                    const int32_t limits[4], int32_t error,
+                                                    int32_t carry, int32_t* cell) {
+    // Where a dot takes the dark spread and a blank the no-dot one, both
+    // in one code, without a branch on the dot.
+    if (level > limits[0] && level > limits[3]) {
+      return SpreadWideDarkOrNoDot(error, dotMask, carry, cell);
+    }
+    const WideClass spreadClass = ChooseWideClass(level, dotMask != 0, limits);
+    return SpreadOfClass<WideClasses>(spreadClass, error, carry, cell);
   }
 };
 
@@ -95,10 +127,7 @@ void DiffusePlainRowWith(const RowContext& row) {
       // bit are masked in rather than branched on.
       const int32_t dotMask = -static_cast<int32_t>(dot);
       const int32_t error = WrapSub(s, static_cast<int16_t>(levelEntry >> 16) & dotMask);
-      const auto spreadClass = Classes::Choose(u, dot, matrixCell, limits);
-      const SpreadOut out = spreadClass == Classes::kUsual
-                                ? SpreadFixed<Classes::kUsualPattern>(error, carry, cell)
-                                : SpreadLeavingNext(spreadClass, error, carry, cell);
+      const SpreadOut out = Classes::SpreadDot(u, dotMask, matrixCell, limits, error, carry, cell);
       carry = out.carry;
       pending = out.nextDot;
       bitMask = static_cast<uint32_t>(dotMask);

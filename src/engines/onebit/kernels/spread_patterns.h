@@ -256,6 +256,35 @@ inline SpreadOut SpreadLeavingNext(WideClass spreadClass, int32_t error, int32_t
   return {0, 0};
 }
 
+// The wide kernel's dark and no-dot spreads in one, for the levels where a
+// dot takes the dark spread and a blank the no-dot one (above the first
+// and the fourth limits): on a photo nearly every dot, and which of the two
+// follows the random decision, so one code for both, with the dark-only
+// shares masked by dotMask (all ones for a dot), saves the mispredicted
+// branch between them. In halves of the error, dot / blank:
+//   this row   +1 2/16, +2 2/4, +3 2/2, +4..+5 2/0, +6..+10 1/0
+//   next row   -10..-6 1/0, -5..-4 2/0, -3..-1 2/2, own 2/4, no carry
+// (the shares are those of kWideDark and kWideNoDot).
+inline SpreadOut SpreadWideDarkOrNoDot(int32_t error, int32_t dotMask, int32_t carry,
+                                       int32_t* cell) {
+  const uint32_t full = static_cast<uint32_t>(error);
+  const uint32_t ifDot = full & static_cast<uint32_t>(dotMask);
+  auto* cells = reinterpret_cast<uint32_t*>(cell);
+  const uint32_t twoFull = 2 * full;
+  const uint32_t twoIfDot = 2 * ifDot;
+  cells[2] += 4 * full - twoIfDot;
+  cells[3] += twoFull;
+  cells[4] += twoIfDot;
+  cells[5] += twoIfDot;
+  for (int offset = 6; offset <= 10; ++offset) cells[offset] += ifDot;
+  for (int offset = -3; offset <= -1; ++offset) cells[offset] += twoFull;
+  cells[-5] += twoIfDot;
+  cells[-4] += twoIfDot;
+  for (int offset = -10; offset <= -6; ++offset) cells[offset] += ifDot;
+  *cell = WrapAdd(static_cast<int32_t>(4 * full - twoIfDot), carry);
+  return {0, static_cast<int32_t>(16 * full - 14 * ifDot)};
+}
+
 // The whole spread, the next dot's share added to its cell too.
 template <typename SpreadClass>
 int32_t Spread(SpreadClass spreadClass, int32_t error, int32_t carry, int32_t* cell) {
