@@ -1,6 +1,6 @@
 // A stretch of a row's dots as the row kernel's passes hand it on: what the
-// pixel pass finds at each dot, and the dot codes of the four planes as the
-// passes decide them. A row is done a chunk at a time so that this fits on
+// pixel pass finds at each dot, and the dot codes of the four planes the
+// dot decisions give. A row is done a chunk at a time so that this fits on
 // the stack.
 #pragma once
 

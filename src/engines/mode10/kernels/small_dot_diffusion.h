@@ -1,7 +1,8 @@
-// The small-dot pass over a chunk, for the three diffused inks at once:
+// The dot decisions over a chunk: for the three diffused inks at once,
 // large and medium dots from the ordered dither, a small dot where the
 // small-dot amount and the error it has gathered reach the threshold, and
-// the small-dot error carried on to the neighbours.
+// the small-dot error carried on to the neighbours; for ink 2, all three
+// sizes from the ordered dither.
 #pragma once
 
 #include <cstdint>
