@@ -28,7 +28,7 @@ struct Scenario {
 
 class DiffusionRow {
  public:
-  DiffusionRow(const Scenario& s, uint32_t seed, int32_t width) : width_(width) {
+  DiffusionRow(const Scenario& s, uint32_t seed, int32_t width) {
     std::mt19937 random(seed);
     auto percent = [&](int share) { return static_cast<int>(random() % 100) < share; };
     for (InkLevel& level : levels_.dithered) {
@@ -129,7 +129,6 @@ class DiffusionRow {
   }
 
  private:
-  int32_t width_;
   InkLevelTable levels_;
   RowColumns columns_;
   std::vector<int32_t> errors_;
