@@ -1,8 +1,8 @@
 // The steps of a mode-11 dot that do not depend on how the error is spread:
 // the dot's level from the node table with smoothing, the threshold push of
 // the matrix cell, the walk along the input and the packing of the bits.
-// Shared by the plain and the SIMD row loops, so that both read the same
-// rules.
+// Apart from the row loop, so that the loop reads as the spread of the
+// error and each step as the rule it follows.
 #pragma once
 
 #include <cstdint>
