@@ -83,11 +83,13 @@ class DiffusionRow {
         const bool blank = blankChunk || percent(s.blankDots);
         // Left from an earlier chunk: every dot's codes are written anew.
         chunk.planeCodes[i] = static_cast<uint32_t>(random());
-        chunk.blank[i] = blank ? 1 : 0;
-        chunk.blankDots += blank ? 1 : 0;
-        if (blank) continue;
+        if (blank) {
+          chunk.blankDotList[chunk.blankDots++] = i;
+          continue;
+        }
         chunk.amounts[i] = static_cast<uint32_t>(random());
       }
+      chunk.blankDotList[chunk.blankDots] = kChunkDots;
       chunks_.push_back(chunk);
     }
   }

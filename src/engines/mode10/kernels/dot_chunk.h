@@ -16,8 +16,11 @@ constexpr int32_t kChunkDots = 512;
 struct DotChunk {
   uint32_t firstDot;
   int32_t count;
+  // The blank dots, in order, then kChunkDots, which no dot reaches: a
+  // list rather than a flag a dot, as blank dots come in runs or not at
+  // all, and the passes then neither write nor read a flag at every dot.
   int32_t blankDots;
-  uint8_t blank[kChunkDots];
+  int32_t blankDotList[kChunkDots + 1];
   PackedAmounts amounts[kChunkDots];
   // As PlaneCodes makes them: plane k's code in byte k.
   uint32_t planeCodes[kChunkDots];

@@ -56,9 +56,8 @@ void PixelPass::ReadDots(DotChunk& chunk) {
     }
 
     const bool blank = component[0] + component[1] + component[2] == kBlankSum;
-    chunk.blank[i] = blank ? 1 : 0;
-    blankDots += blank ? 1 : 0;
     if (blank) {
+      chunk.blankDotList[blankDots++] = i;
       chunk.amounts[i] = 0;
       continue;
     }
@@ -68,6 +67,7 @@ void PixelPass::ReadDots(DotChunk& chunk) {
   }
 
   chunk.blankDots = blankDots;
+  chunk.blankDotList[blankDots] = kChunkDots;
   pixels_ = pixels;
   if (!kOneGrid && attributes_ != nullptr) attributes_ = attributes;
   repeat_ = repeat;

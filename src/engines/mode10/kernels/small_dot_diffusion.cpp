@@ -139,8 +139,10 @@ void DiffuseChunkPlain(const DiffusionTables& tables, DiffusionState& state, Dot
   ChunkInk ink3 = EnterChunk<kInk3Placement>(tables, state, chunk);
   ChunkInk ink0 = EnterChunk<kInk0Placement>(tables, state, chunk);
   ChunkInk ink1 = EnterChunk<kInk1Placement>(tables, state, chunk);
+  const int32_t* nextBlank = chunk.blankDotList;
   for (int32_t i = 0; i < chunk.count; ++i) {
-    if (chunk.blank[i] != 0) {
+    if (i == *nextBlank) {
+      ++nextBlank;
       DropDot(ink3, i);
       DropDot(ink0, i);
       DropDot(ink1, i);
