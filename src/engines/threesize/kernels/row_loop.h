@@ -62,7 +62,7 @@ struct DotTerms {
 };
 
 // Dots looked up ahead of their decisions.
-inline constexpr int32_t kTermsRun = 128;
+inline constexpr int32_t kTermsRun = 512;
 
 // Besides what DecideDot needs, Rules give kReadsBytePairs: whether
 // pixelRepeat -1 means two input bytes per dot, the larger one counting.
