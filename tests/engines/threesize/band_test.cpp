@@ -7,6 +7,7 @@
 #include "engines/threesize/kernel_choice.h"
 #include "engines/threesize/kernels/extra_wide_kernel.h"
 #include "engines/threesize/kernels/low_res_wide_kernel.h"
+#include "engines/threesize/kernels/row_loop.h"
 #include "engines/threesize/kernels/square_kernel.h"
 #include "engines/threesize/kernels/tall_kernel.h"
 #include "engines/threesize/kernels/wide_kernel.h"
@@ -137,21 +138,23 @@ TEST(ThreeSizeBand, ReplicatedRowsReadThePartialLastPixel) {
 }
 
 TEST(ThreeSizeBand, LongRowsKeepEachDotsInputInPlace) {
-  // Rows of some hundred dots, blanks scattered around dots 128 and 256:
-  // every inked dot is large, every blank one empty, wherever it lies.
+  // Rows of more than two runs of looked-up dots, blanks scattered around
+  // the runs' ends: every inked dot is large, every blank one empty,
+  // wherever it lies.
+  constexpr int32_t kRun = kTermsRun;
+  constexpr int32_t kDots = 2 * kRun + 44;
   struct Case {
     int32_t pixelRepeat;
     int32_t start;
     std::vector<int32_t> blankBytes;
   };
   const Case cases[] = {
-      {0, 0, {0, 126, 127, 128, 129, 255, 256, 299}},
-      {0, 3, {1, 124, 125, 128, 253, 254, 257, 299}},
-      {1, 0, {63, 64, 65, 127, 128, 149}},
+      {0, 0, {0, kRun - 2, kRun - 1, kRun, kRun + 1, 2 * kRun - 1, 2 * kRun, kDots - 1}},
+      {0, 3, {1, kRun - 4, kRun - 3, kRun, 2 * kRun - 3, 2 * kRun - 2, 2 * kRun + 1, kDots - 1}},
+      {1, 0, {kRun / 2 - 1, kRun / 2, kRun / 2 + 1, kRun - 1, kRun, kDots / 2 - 1}},
   };
-  constexpr int32_t kDots = 300;
   for (const Case& c : cases) {
-    HandBuiltInstance h(720, 720, 320);
+    HandBuiltInstance h(720, 720, kDots + 8);
     h.SetAllShares(kAlwaysLarge);
     h.get()->params.pixelRepeat = c.pixelRepeat;
     std::vector<uint8_t> input(kDots, 200);
