@@ -61,6 +61,16 @@ struct DotTerms {
   DotThresholds thresholds;
 };
 
+// One level's shares and each plane's threshold before the offset: a row
+// gathers them once, and each dot then reads one record for its level
+// instead of following the shares into the threshold table.
+struct LevelTerms {
+  DotShare share;
+  int32_t large;
+  int32_t medium;
+  int32_t small;
+};
+
 // Dots looked up ahead of their decisions.
 inline constexpr int32_t kTermsRun = 512;
 
@@ -95,6 +105,12 @@ void RunRow(const RowJob& job) {
   uint8_t* out = job.output;
   int32_t position = job.bitOffset;
   uint8_t packed = 0;
+  LevelTerms levelTerms[kLevels];
+  for (int level = 0; level < kLevels; ++level) {
+    const DotShare share = shares[level];
+    levelTerms[level] = LevelTerms{share, job.thresholds[share.large], job.thresholds[share.medium],
+                                   job.thresholds[share.small]};
+  }
   // The lookups of a run of dots come first: none depends on the error,
   // and made between two decisions, their chain of loads would follow
   // each mispredicted branch of the cascade.
@@ -109,8 +125,11 @@ void RunRow(const RowJob& job) {
       const ColumnTerms& jitterCell = columns[(x + 24) & columnMask];
       const int32_t level = jitterCurve[jitterCell.jitterEntry + (255 - input.level)];
       context.offset = thresholdCell.offset;
-      term.share = shares[level];
-      term.thresholds = ThresholdsOf<Rules>(term.share, context);
+      const LevelTerms& byLevel = levelTerms[level];
+      term.share = byLevel.share;
+      term.thresholds = DotThresholds{byLevel.large + Rules::kLargeOffsetSign * context.offset,
+                                      byLevel.medium + Rules::kMediumOffsetSign * context.offset,
+                                      byLevel.small + Rules::kSmallOffsetSign * context.offset};
       term.oddCell = thresholdCell.odd;
       term.kind = input.level == 0 ? DotTerms::kBlank
                   : Rules::kReadsBytePairs && pixelRepeat == -1 && input.complementary && level == 0
