@@ -56,7 +56,7 @@ void PixelPass::ReadDots(DotChunk& chunk) {
     }
 
     const bool blank = component[0] + component[1] + component[2] == kBlankSum;
-    if (blank) {
+    if (blank) [[unlikely]] {
       chunk.blankDotList[blankDots++] = i;
       chunk.amounts[i] = 0;
       continue;

@@ -184,7 +184,7 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
       const Vec oldCarry = carry;
       carry = hn::AndNot(noDot, quarter);
       own = next;
-      if (!hn::AllFalse(d, hn::MaskFromVec(light))) {
+      if (!hn::AllFalse(d, hn::MaskFromVec(light))) [[unlikely]] {
         const CarryAndOwn spread =
             SpreadLightLanes(levels, amounts, dither[column].oddCell != 0, cell, eightLevelTotal,
                              scaledCell, printed, light, oldCarry, CarryAndOwn{carry, own});
