@@ -98,6 +98,16 @@ void DiffuseChunk(const DiffusionTables& tables, DiffusionState& state, DotChunk
   Vec carry = hn::LoadU(d, state.carry);
   Vec history = hn::BitCast(d, hn::LoadU(du, state.history));
   int32_t* cell = tables.errorCells + kDotStep * firstDot;
+  if (chunk.blankDots == count) {
+    // Nothing prints, and every dot drops the error waiting for it: the
+    // first takes the carry, the others none. The histories stand still.
+    hn::StoreU(carry, d, cell);
+    std::fill(cell + kDotStep, cell + kDotStep * count, 0);
+    std::fill(chunk.planeCodes, chunk.planeCodes + count,
+              PlaneCodes(kNoDot, kNoDot, kNoDot, kNoDot));
+    hn::StoreU(zero, d, state.carry);
+    return;
+  }
   Vec own = hn::LoadU(d, cell);
   // Run by run between the blank dots, so that the loop over a run's dots
   // tests none of them.
