@@ -55,10 +55,10 @@ struct DotTerms {
     kAtLeastSmall,  // a complementary byte pair at share level 0: the cascade
                     // runs, and the dot is small whatever it says
   };
-  DotShare share;
+  uint8_t level;  // the share level
+  int8_t offset;  // the threshold offset
   bool oddCell;
   Kind kind;
-  DotThresholds thresholds;
 };
 
 // One level's shares and each plane's threshold before the offset: a row
@@ -124,12 +124,8 @@ void RunRow(const RowJob& job) {
       const ColumnTerms& thresholdCell = columns[x & columnMask];
       const ColumnTerms& jitterCell = columns[(x + 24) & columnMask];
       const int32_t level = jitterCurve[jitterCell.jitterEntry + (255 - input.level)];
-      context.offset = thresholdCell.offset;
-      const LevelTerms& byLevel = levelTerms[level];
-      term.share = byLevel.share;
-      term.thresholds = DotThresholds{byLevel.large + Rules::kLargeOffsetSign * context.offset,
-                                      byLevel.medium + Rules::kMediumOffsetSign * context.offset,
-                                      byLevel.small + Rules::kSmallOffsetSign * context.offset};
+      term.level = static_cast<uint8_t>(level);
+      term.offset = static_cast<int8_t>(thresholdCell.offset);
       term.oddCell = thresholdCell.odd;
       term.kind = input.level == 0 ? DotTerms::kBlank
                   : Rules::kReadsBytePairs && pixelRepeat == -1 && input.complementary && level == 0
@@ -144,7 +140,12 @@ void RunRow(const RowJob& job) {
         for (ErrorPlane& plane : planes) DropError(plane, x);
       } else {
         context.oddCell = term.oddCell;
-        code = DecideDotAgainst<Rules>(planes, x, term.share, term.thresholds, context);
+        const LevelTerms& byLevel = levelTerms[term.level];
+        const int32_t offset = term.offset;
+        const DotThresholds thresholds{byLevel.large + Rules::kLargeOffsetSign * offset,
+                                       byLevel.medium + Rules::kMediumOffsetSign * offset,
+                                       byLevel.small + Rules::kSmallOffsetSign * offset};
+        code = DecideDotAgainst<Rules>(planes, x, byLevel.share, thresholds, context);
         if (Rules::kReadsBytePairs && term.kind == DotTerms::kAtLeastSmall) code = kSmallDot;
       }
       // The byte is stored at every dot and the pointer moved on by
