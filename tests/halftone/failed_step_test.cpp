@@ -28,20 +28,18 @@ struct ModeSequence {
   std::vector<Bytes> resources;
 };
 
-// Two nodes on each axis (a fourth one of `fourthAxis` nodes) and
+// Nodes 0 and 255 on the first three axes, `fourthAxis` on the fourth, and
 // `channels` bytes per node, every byte 128.
-CmLut SmallGridLut(std::vector<uint8_t>& grid, uint32_t channels, int32_t fourthAxis) {
-  CmLut lut = ThreeSizeLut();
-  lut.outChannels = channels;
-  for (int axis = 0; axis < 4; ++axis) {
-    lut.gridPoints[axis] = axis == 3 ? fourthAxis : 2;
-    lut.gridNodes[axis][0] = 0;
-    lut.gridNodes[axis][lut.gridPoints[axis] - 1] = 255;
-  }
-  grid.assign(8 * static_cast<size_t>(fourthAxis) * channels, 128);
-  lut.gridData = grid.data();
-  lut.gridDataHandle = 1;  // owned by the test, never released by the library
-  return lut;
+CmLut SmallGridLut(std::vector<uint8_t>& grid, uint32_t channels,
+                   const std::vector<uint8_t>& fourthAxis) {
+  LutBuilder lut(ThreeSizeLut());
+  lut.OutChannels(channels)
+      .Axis(0, {0, 255})
+      .Axis(1, {0, 255})
+      .Axis(2, {0, 255})
+      .Axis(3, fourthAxis);
+  grid.assign(lut.GridBytes(), 128);
+  return lut.Grid(grid.data(), 1);
 }
 
 Bytes GridNodeList() {
@@ -65,8 +63,7 @@ std::vector<ModeSequence> EveryMode(std::vector<uint8_t>& oneBitGrid,
   const Bytes unread = {0};
   const HalftoneParams fourInk =
       ParamsBuilder(base).Method(5).InputFormat(3).OutputBits(2).Resolution(360, 360);
-  CmLut oneBit = SmallGridLut(oneBitGrid, 8, 2);
-  oneBit.dutyAt0 = 250;
+  const CmLut oneBit = LutBuilder(SmallGridLut(oneBitGrid, 8, {0, 255})).DutyPercent(250, 100);
   return {
       {"mode 6", base, ThreeSizeLut(), {list, unread, SmallMatrix(), LinearSplitTable()}},
       {"mode 3",
@@ -79,15 +76,15 @@ std::vector<ModeSequence> EveryMode(std::vector<uint8_t>& oneBitGrid,
        {list, unread, SmallMatrix()}},
       {"mode 10",
        fourInk,
-       SmallGridLut(fourInkGrid, 4, 1),
+       SmallGridLut(fourInkGrid, 4, {0}),
        {list, GridNodeList(), RankMatrix(), LinearSplitTable()}},
       {"mode 7",
        ParamsBuilder(base).Method(4).InputFormat(3).OutputBits(2),
-       SmallGridLut(sevenInkGrid, 8, 2),
+       SmallGridLut(sevenInkGrid, 8, {0, 255}),
        {list, unread, SmallMatrix(), SplitTable(std::vector<SplitEntry>(512, {10, 10, 10}))}},
       {"mode 8",
        ParamsBuilder(base).Method(6).InputFormat(3).OutputBits(1),
-       SmallGridLut(sevenInkGrid, 8, 2),
+       SmallGridLut(sevenInkGrid, 8, {0, 255}),
        {list, unread, SmallMatrix()}},
   };
 }

@@ -8,6 +8,7 @@
 // Fields not set stay 0, as in a zero-filled record.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -98,6 +99,8 @@ class LutBuilder {
  public:
   // The duty factors start at 1.0, the factor that leaves levels alone.
   LutBuilder() { DutyFactors(1.0f, 1.0f, 1.0f, 1.0f); }
+  // Starts from a record a test already has.
+  explicit LutBuilder(const CmLut& start) : lut_(start) {}
 
   LutBuilder& TableKind(uint32_t kind) {
     lut_.tableKind = kind;
@@ -141,6 +144,14 @@ class LutBuilder {
     lut_.gridData = data;
     lut_.gridDataHandle = handle;
     return *this;
+  }
+
+  // The bytes of a grid over the axes and channels set so far, for the
+  // test to allocate before handing it to Grid().
+  size_t GridBytes() const {
+    size_t bytes = lut_.outChannels;
+    for (int32_t nodes : lut_.gridPoints) bytes *= static_cast<size_t>(nodes);
+    return bytes;
   }
 
   CmLut Build() const { return lut_; }

@@ -8,6 +8,7 @@
 
 #include "api/memory.h"
 #include "api/memory_testing.h"
+#include "support/halftone_records.h"
 
 namespace pzn {
 namespace {
@@ -18,12 +19,11 @@ class BlackLevelsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     std::memset(&instance, 0, sizeof instance);
-    grid.assign(4 * 8, 0);
-    lut.outChannels = 8;
-    lut.gridPoints[0] = 4;
-    lut.gridPoints[1] = lut.gridPoints[2] = lut.gridPoints[3] = 1;
-    lut.gridData = grid.data();
-    lut.dutyK = 1.0f;
+    // Four nodes on the first axis, one on each other.
+    pzn::testing::LutBuilder table;
+    table.OutChannels(8).Axis(0, {0, 85, 170, 255}).Axis(1, {0}).Axis(2, {0}).Axis(3, {0});
+    grid.assign(table.GridBytes(), 0);
+    lut = table.Grid(grid.data());
     live = memtest::LiveBlocks();
   }
   void TearDown() override {
