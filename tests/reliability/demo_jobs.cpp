@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/halftone_records.h"
+
 namespace pzn::reliability {
 namespace {
 
@@ -113,7 +115,7 @@ HalftoneParams BandParams(const Job& job, int32_t rowWidth) {
   HalftoneParams params = scenario::ParamsFor(job.row, job.mode, rowWidth);
   if (job.pixelRepeat) params.pixelRepeat = *job.pixelRepeat;
   // HalftoneNew takes pixelRepeat -1 only with this tag.
-  if (params.pixelRepeat == -1) params.extensionTag = 196808;
+  if (params.pixelRepeat == -1) params.extensionTag = pzn::testing::kThreeSizeExtensionTag;
   return params;
 }
 

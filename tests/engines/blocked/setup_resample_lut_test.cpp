@@ -94,12 +94,10 @@ TEST(ResampleLut, AxesOfDifferentNodeCounts) {
       {0, 36, 121, 200, 255}, {0, 121, 255}, {0, 255}, {0, 61, 121, 255}};
   const int gridIndex[4][5] = {{0, 6, 16, 25, 31}, {0, 16, 31}, {0, 31}, {0, 9, 16, 31}};
   SourceTable table;
-  table.grid.assign(5 * 3 * 2 * 4 * 8, 0);
-  table.lut.gridData = table.grid.data();
-  for (int axis = 0; axis < 4; ++axis) {
-    table.lut.gridPoints[axis] = static_cast<int32_t>(axes[axis].size());
-    std::memcpy(table.lut.gridNodes[axis], axes[axis].data(), axes[axis].size());
-  }
+  pzn::testing::LutBuilder lut(table.lut);
+  for (int axis = 0; axis < 4; ++axis) lut.Axis(axis, axes[axis]);
+  table.grid.assign(lut.GridBytes(), 0);
+  table.lut = lut.Grid(table.grid.data(), 1);
   for (size_t i = 0; i < table.grid.size(); ++i) table.grid[i] = static_cast<uint8_t>(i * 7);
   const std::vector<uint8_t> source = table.grid;
   Resampled resampled(&table.lut);
@@ -207,14 +205,13 @@ TEST(ResampleLut, TheLargestFactorKeepsTheExtrapolationInRange) {
       {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 255},
       {0, 255},
       {0, 255}};
-  CmLut lut{};
-  lut.outChannels = kDenseNodeBytes;
-  for (int axis = 0; axis < 4; ++axis) {
-    lut.gridPoints[axis] = static_cast<int32_t>(axes[axis].size());
-    std::memcpy(lut.gridNodes[axis], axes[axis].data(), axes[axis].size());
-  }
+  // 33025.5078125 x 255 = 8421504.49: level 8421504 = 2^31 / 255.
+  const float largest = 33025.5078125f;
+  pzn::testing::LutBuilder table;
+  table.OutChannels(kDenseNodeBytes).DutyFactors(largest, largest, largest, largest);
+  for (int axis = 0; axis < 4; ++axis) table.Axis(axis, axes[axis]);
   const size_t n1 = axes[1].size();
-  std::vector<uint8_t> grid(2 * n1 * 2 * 2 * kDenseNodeBytes);
+  std::vector<uint8_t> grid(table.GridBytes());
   for (size_t i0 = 0; i0 < 2; ++i0) {
     for (size_t i1 = 0; i1 < n1; ++i1) {
       for (size_t i2 = 0; i2 < 2; ++i2) {
@@ -227,11 +224,7 @@ TEST(ResampleLut, TheLargestFactorKeepsTheExtrapolationInRange) {
       }
     }
   }
-  lut.gridData = grid.data();
-  lut.gridDataHandle = 1;
-  // 33025.5078125 x 255 = 8421504.49: level 8421504 = 2^31 / 255.
-  const float largest = 33025.5078125f;
-  lut.dutyC = lut.dutyM = lut.dutyY = lut.dutyK = largest;
+  CmLut lut = table.Grid(grid.data(), 1);
   CmLut beyond = lut;
   beyond.dutyM = std::nextafter(largest, 40000.0f);
   Resampled resampled(&lut);

@@ -110,15 +110,14 @@ class Mode10Instance {
   // Gives table copy `copy` this grid (kept alive by the fixture).
   void UseGrid(int copy, OldGrid grid) {
     grids_[copy] = std::move(grid);
-    CmLut& lut = in_.luts[copy];
-    lut.outChannels = 4;
-    lut.gridPoints[0] = lut.gridPoints[1] = lut.gridPoints[2] = grids_[copy].Points();
-    lut.gridPoints[3] = 1;
-    for (int axis = 0; axis < 3; ++axis) {
-      std::memcpy(lut.gridNodes[axis], grids_[copy].levels.data(), grids_[copy].levels.size());
-    }
-    lut.gridData = grids_[copy].data.data();
-    lut.gridDataHandle = kForeignHandle;
+    const std::vector<uint8_t>& levels = grids_[copy].levels;
+    in_.luts[copy] = pzn::testing::LutBuilder(in_.luts[copy])
+                         .OutChannels(4)
+                         .Axis(0, levels)
+                         .Axis(1, levels)
+                         .Axis(2, levels)
+                         .Axis(3, {0})
+                         .Grid(grids_[copy].data.data(), kForeignHandle);
     if (copy == 1) in_.lutCount = 2;
   }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engines/shared/shared_records.h"
+#include "support/halftone_records.h"
 
 namespace pzn {
 namespace {
@@ -55,16 +56,11 @@ TEST(NodeWeights, ABrokenListNeverDividesByZero) {
   EXPECT_EQ(weights[2 * 11 + 1], 244 * 255 / 245);
 }
 
-CmLut LutWithDuty(int32_t atZero, int32_t atFull) {
-  CmLut lut{};
-  lut.dutyAt0 = atZero;
-  lut.dutyAt255 = atFull;
-  return lut;
-}
+using pzn::testing::LutBuilder;
 
 TEST(RampTable, EngineKindOneWithMethodZeroFollowsTheDutyPercentages) {
   int16_t ramp[256];
-  BuildRampTable(1, 0, LutWithDuty(350, 100), ramp);
+  BuildRampTable(1, 0, LutBuilder().DutyPercent(350, 100), ramp);
   EXPECT_EQ(ramp[0], 892);
   EXPECT_EQ(ramp[255], 255);
   // k = 128: (25500 + (250 * 127 * 127 + 1) / 255) / 100 = (25500 + 15812) / 100.
@@ -75,7 +71,7 @@ TEST(RampTable, EngineKindOneWithMethodZeroFollowsTheDutyPercentages) {
 TEST(RampTable, DivisionsTruncateTowardZero) {
   int16_t ramp[256];
   // k = 0: (50 * 255 + (-50 * 65025 + 1) / 255) / 100 = (12750 - 12749) / 100 = 0.
-  BuildRampTable(1, 0, LutWithDuty(0, 50), ramp);
+  BuildRampTable(1, 0, LutBuilder().DutyPercent(0, 50), ramp);
   EXPECT_EQ(ramp[0], 0);
   // k = 254: (12750 + (-50 + 1) / 255) / 100 = 127.
   EXPECT_EQ(ramp[254], 127);
@@ -83,7 +79,7 @@ TEST(RampTable, DivisionsTruncateTowardZero) {
 }
 
 TEST(RampTable, OtherKindsAndMethodsUseOneHundredPercent) {
-  const CmLut lut = LutWithDuty(350, 100);
+  const CmLut lut = LutBuilder().DutyPercent(350, 100);
   for (auto [kind, method] : {std::pair{2, 0}, std::pair{1, 4}, std::pair{2, 5}}) {
     int16_t ramp[256];
     BuildRampTable(kind, method, lut, ramp);
@@ -93,7 +89,7 @@ TEST(RampTable, OtherKindsAndMethodsUseOneHundredPercent) {
 
 TEST(RampTable, LargeDutyDifferencesWrapAsThirtyTwoBitArithmetic) {
   int16_t ramp[256];
-  BuildRampTable(1, 0, LutWithDuty(32767, -32768), ramp);
+  BuildRampTable(1, 0, LutBuilder().DutyPercent(32767, -32768), ramp);
   // (32767 - -32768) * 65025 + 1 wraps to -33553920 (mod 2^32); / 255 gives
   // -131584; -32768 * 255 = -8355840; (-8355840 - 131584) / 100 = -84874,
   // stored as a 16-bit entry.

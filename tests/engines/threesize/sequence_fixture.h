@@ -80,9 +80,10 @@ struct SequenceSetup {
 
   // Mode 3: pixelRepeat -1 with the extension tag and modeSelect 1.
   void SelectMode3() {
-    params.pixelRepeat = -1;
-    params.extensionTag = 196808;
-    params.modeSelect = 1;
+    params = pzn::testing::ParamsBuilder(params)
+                 .PixelRepeat(-1)
+                 .ExtensionTag(pzn::testing::kThreeSizeExtensionTag)
+                 .ModeSelect(1);
   }
 
   int32_t Create(HalftoneInstance** instance) const {
