@@ -140,18 +140,21 @@ TEST(ThreeSizeBand, ReplicatedRowsReadThePartialLastPixel) {
 TEST(ThreeSizeBand, LongRowsKeepEachDotsInputInPlace) {
   // Rows of more than two runs of looked-up dots, blanks scattered around
   // the runs' ends: every inked dot is large, every blank one empty,
-  // wherever it lies.
+  // wherever it lies, and the codes run on from the bit offset through the
+  // runs' ends without a gap.
   constexpr int32_t kRun = kTermsRun;
   constexpr int32_t kDots = 2 * kRun + 44;
   struct Case {
     int32_t pixelRepeat;
     int32_t start;
+    int32_t bitOffset;
     std::vector<int32_t> blankBytes;
   };
   const Case cases[] = {
-      {0, 0, {0, kRun - 2, kRun - 1, kRun, kRun + 1, 2 * kRun - 1, 2 * kRun, kDots - 1}},
-      {0, 3, {1, kRun - 4, kRun - 3, kRun, 2 * kRun - 3, 2 * kRun - 2, 2 * kRun + 1, kDots - 1}},
-      {1, 0, {kRun / 2 - 1, kRun / 2, kRun / 2 + 1, kRun - 1, kRun, kDots / 2 - 1}},
+      {0, 0, 0, {0, kRun - 2, kRun - 1, kRun, kRun + 1, 2 * kRun - 1, 2 * kRun, kDots - 1}},
+      {0, 3, 1, {1, kRun - 4, kRun - 3, kRun, 2 * kRun - 3, 2 * kRun - 2, 2 * kRun + 1, kDots - 1}},
+      {0, 0, 3, {0, 1, kRun - 1, kRun, 2 * kRun - 1, kDots - 2}},
+      {1, 0, 2, {kRun / 2 - 1, kRun / 2, kRun / 2 + 1, kRun - 1, kRun, kDots / 2 - 1}},
   };
   for (const Case& c : cases) {
     HandBuiltInstance h(720, 720, kDots + 8);
@@ -159,12 +162,20 @@ TEST(ThreeSizeBand, LongRowsKeepEachDotsInputInPlace) {
     h.get()->params.pixelRepeat = c.pixelRepeat;
     std::vector<uint8_t> input(kDots, 200);
     for (const int32_t blank : c.blankBytes) input[blank] = 0;
-    Band band(1, input, kDots / 4 + 1);
-    ASSERT_EQ(ThreeSizeBand(h.get(), band.Args(c.start, kDots, 0)), RC_OK);
+    Band band(1, input, kDots / 4 + 2);
+    ASSERT_EQ(ThreeSizeBand(h.get(), band.Args(c.start, kDots, 0, c.bitOffset)), RC_OK);
+    const std::vector<uint8_t>& output = band.outputs[0];
+    // The bits before the offset and after the last dot are 0.
+    EXPECT_EQ(output[0] >> (8 - 2 * c.bitOffset), 0) << "offset " << c.bitOffset;
+    const int32_t end = c.bitOffset + kDots;
+    EXPECT_EQ(output[end / 4] & (0xFF >> (2 * (end % 4))) & -(end % 4 != 0), 0);
+    EXPECT_EQ(output[(end + 3) / 4], 0xAA) << "the byte after the last is untouched";
     for (int32_t dot = 0; dot < kDots; ++dot) {
       const int32_t byte = c.pixelRepeat == 1 ? dot / 2 : dot;
-      const int code = band.outputs[0][dot / 4] >> (6 - 2 * (dot % 4)) & 3;
-      EXPECT_EQ(code, input[byte] == 0 ? 0 : 3) << "dot " << dot << ", start " << c.start;
+      const int32_t bit = c.bitOffset + dot;
+      const int code = output[bit / 4] >> (6 - 2 * (bit % 4)) & 3;
+      EXPECT_EQ(code, input[byte] == 0 ? 0 : 3)
+          << "dot " << dot << ", start " << c.start << ", offset " << c.bitOffset;
     }
   }
 }

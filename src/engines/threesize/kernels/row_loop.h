@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engines/threesize/kernels/code_packing.h"
 #include "engines/threesize/kernels/decision_core.h"
 #include "engines/threesize/row_job.h"
 
@@ -102,9 +103,7 @@ void RunRow(const RowJob& job) {
   const DotShare* const shares = job.shares;
   const int32_t start = job.start;
   const int32_t count = job.count;
-  uint8_t* out = job.output;
-  int32_t position = job.bitOffset;
-  uint8_t packed = 0;
+  CodePacker packer(job.output, job.bitOffset);
   LevelTerms levelTerms[kLevels];
   for (int level = 0; level < kLevels; ++level) {
     const DotShare share = shares[level];
@@ -115,6 +114,7 @@ void RunRow(const RowJob& job) {
   // and made between two decisions, their chain of loads would follow
   // each mispredicted branch of the cascade.
   DotTerms terms[kTermsRun];
+  uint8_t codes[kTermsRun];
   for (int32_t runStart = 0; runStart < count; runStart += kTermsRun) {
     const int32_t runEnd = count - runStart < kTermsRun ? count : runStart + kTermsRun;
     for (int32_t dot = runStart; dot < runEnd; ++dot) {
@@ -148,20 +148,13 @@ void RunRow(const RowJob& job) {
         code = DecideDotAgainst<Rules>(planes, x, byLevel.share, thresholds, context);
         if (Rules::kReadsBytePairs && term.kind == DotTerms::kAtLeastSmall) code = kSmallDot;
       }
-      // The byte is stored at every dot and the pointer moved on by
-      // arithmetic: the cascade's branches are close to random and hide
-      // the every-fourth-dot rhythm from the predictor.
-      packed = static_cast<uint8_t>(packed | code << (6 - 2 * position));
-      *out = packed;
-      const int32_t full = position == 3;
-      out += full;
-      packed = static_cast<uint8_t>(packed & (full - 1));
-      position = (position + 1) & 3;
+      codes[dot - runStart] = code;
     }
+    // Packed after the run: between the cascade's close-to-random branches,
+    // the every-fourth-dot rhythm of whole bytes would be mispredicted.
+    packer.Add(codes, runEnd - runStart);
   }
-  // A partial byte is already stored, but a band of no dots still writes
-  // its first byte.
-  if (position != 0) *out = packed;
+  packer.Finish();
 }
 
 }  // namespace pzn::threesize
