@@ -208,6 +208,31 @@ TEST(ThreeSizeBand, MatrixWidthThatIsNoPowerOfTwoIsMasked) {
   }
 }
 
+TEST(ThreeSizeBand, JitterCellIsMaskedAfterTheStepOfTwentyFour) {
+  // Width 23 masks with 22 (binary 10110): the jitter cell of dot x is
+  // column (x + 24) & 22, which for dot 8 is column 0, not (8 & 22) + 24
+  // masked, column 16. An even jitter cell gives input 200 level 200
+  // (large dots), an odd one the level next to it (no dot).
+  struct Case {
+    int32_t dot;
+    uint8_t code;
+  };
+  for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{2, 3}, Case{8, 3}, Case{9, 3}}) {
+    HandBuiltInstance h(720, 720, 32);
+    std::vector<uint16_t> cells(23, 2);
+    cells[16] = 3;
+    h.SetMatrix(23, 1, cells);
+    std::vector<int16_t> jitter(259, 0);
+    jitter[0] = 2;
+    jitter[1 + 255 - 200] = 200;
+    h.SetJitter(jitter);
+    h.shares()[200] = kAlwaysLarge;
+    Band band(1, std::vector<uint8_t>(4, 200));
+    ASSERT_EQ(ThreeSizeBand(h.get(), band.Args(c.dot, 1, 0)), RC_OK);
+    EXPECT_EQ(band.outputs[0][0] >> 6, c.code) << "dot " << c.dot;
+  }
+}
+
 TEST(ThreeSizeBand, NegativeRowNumbersWrapUnsigned) {
   HandBuiltInstance h(720, 720, 32);
   // Height 3: row -1 is 0xFFFFFFFF mod 3 = 0.

@@ -20,13 +20,13 @@ constexpr int32_t ThresholdOffset(uint16_t cell) {
   return -24;
 }
 
-// What one matrix column of the current row gives a dot: read as the
-// threshold cell (the dot's own column), its threshold offset and parity;
-// read as the jitter cell (24 columns on), its jitter.
+// What the matrix row gives a dot: its threshold cell (the dot's own
+// column) gives the threshold offset and parity, its jitter cell (24
+// columns on) the jitter.
 struct ColumnTerms {
-  int32_t offset;
+  int32_t jitterEntry;  // 1 + (the jitter cell modulo the jitter span)
+  int8_t offset;
   bool odd;
-  int32_t jitterEntry;  // 1 + (the cell modulo the jitter span)
 };
 
 // Widest matrix: a width byte of 255 stands for 256 columns.
@@ -87,11 +87,19 @@ void RunRow(const RowJob& job) {
   const uint16_t* matrixCells = job.matrix + matrixRow * job.matrixWidth;
   const int32_t columnMask = job.matrixWidth - 1;
   const int32_t jitterSpan = job.jitterCurve[0];
-  // Worked out once per row rather than once per dot.
+  // Worked out once per row rather than once per dot. Both cells' columns
+  // (x and x + 24 masked with the width less 1, which need not be all ones)
+  // follow from the bits of x below the mask's highest, so the terms are
+  // indexed by those.
+  int32_t termsMask = 0;
+  while (termsMask < columnMask) termsMask = termsMask << 1 | 1;
   ColumnTerms columns[kMaxMatrixWidth];
-  for (int32_t c = 0; c < job.matrixWidth; ++c) {
-    const uint16_t cell = matrixCells[c];
-    columns[c] = ColumnTerms{ThresholdOffset(cell), (cell & 1) != 0, 1 + cell % jitterSpan};
+  for (int32_t i = 0; i <= termsMask; ++i) {
+    const uint16_t thresholdCell = matrixCells[i & columnMask];
+    const uint16_t jitterCell = matrixCells[(i + 24) & columnMask];
+    columns[i] =
+        ColumnTerms{1 + jitterCell % jitterSpan,
+                    static_cast<int8_t>(ThresholdOffset(thresholdCell)), (thresholdCell & 1) != 0};
   }
 
   DotContext context{job.thresholds, 0, false, job.limits};
@@ -121,12 +129,11 @@ void RunRow(const RowJob& job) {
       const int32_t x = start + dot;
       const InputLevel input = ReadInputLevel<Rules>(inputRow, pixelRepeat, dot);
       DotTerms& term = terms[dot - runStart];
-      const ColumnTerms& thresholdCell = columns[x & columnMask];
-      const ColumnTerms& jitterCell = columns[(x + 24) & columnMask];
-      const int32_t level = jitterCurve[jitterCell.jitterEntry + (255 - input.level)];
+      const ColumnTerms& column = columns[x & termsMask];
+      const int32_t level = jitterCurve[column.jitterEntry + (255 - input.level)];
       term.level = static_cast<uint8_t>(level);
-      term.offset = static_cast<int8_t>(thresholdCell.offset);
-      term.oddCell = thresholdCell.odd;
+      term.offset = column.offset;
+      term.oddCell = column.odd;
       term.kind = input.level == 0 ? DotTerms::kBlank
                   : Rules::kReadsBytePairs && pixelRepeat == -1 && input.complementary && level == 0
                       ? DotTerms::kAtLeastSmall
