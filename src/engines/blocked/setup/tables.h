@@ -38,8 +38,10 @@ inline const uint8_t* DenseLut(const HalftoneInstance* instance, int table) {
 
 // Error row `index` (0 .. 20) as the cell of dot 0: valid indices are
 // -40 .. width + 39. Cells are signed 32-bit on the 0 .. 4080 dot scale.
+// Null while the row is not allocated.
 inline int32_t* ErrorRow(HalftoneInstance* instance, int index) {
-  return static_cast<int32_t*>(instance->blocks[kErrorRowFirstSlot + index].ptr) + kErrorRowMargin;
+  int32_t* cells = static_cast<int32_t*>(instance->blocks[kErrorRowFirstSlot + index].ptr);
+  return cells ? cells + kErrorRowMargin : nullptr;
 }
 
 // 256 entries, one per axis level.
