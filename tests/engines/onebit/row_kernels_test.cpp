@@ -1,9 +1,8 @@
-#include "engines/onebit/kernels/row_kernels.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "engines/onebit/band.h"
 #include "hand_instance.h"
 
 namespace pzn {

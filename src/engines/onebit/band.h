@@ -1,5 +1,5 @@
-// The mode-11 row kernel: one row of one-byte ink levels into one bit per
-// dot, through the row loop the instance chose for its resolution.
+// One row of a mode-11 band: the checks, then the row's job record for the
+// row loop the instance chose.
 #pragma once
 
 #include <cstdint>
