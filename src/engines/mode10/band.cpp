@@ -1,5 +1,6 @@
-// A band of one row or a pair of rows, with the bookkeeping that decides
-// which error cells still belong to the rows above.
+// A band of one row or a pair of rows: the checks, the bookkeeping that
+// decides which error cells still belong to the rows above, and the row
+// job the kernel reads instead of the instance.
 #include "engines/mode10/band.h"
 
 #include <algorithm>
@@ -44,6 +45,30 @@ void KeepErrorRowsConsistent(HalftoneInstance* in, const BandArgs& band) {
 
 }  // namespace
 
+namespace mode10 {
+
+RowJob BandJobOf(const HalftoneInstance& in, const BandArgs& band) {
+  RowJob job{};
+  job.grids[0] = in.luts[0].gridData;
+  job.grids[1] = in.luts[1].gridData;
+  job.nodeWeights = NodeWeightTable(in);
+  job.inkLevels = InkLevels(in);
+  job.matrix = MatrixCells(in);
+  job.matrixWidth = in.matrixWidth;
+  job.matrixHeight = in.matrixHeight;
+  job.matrixCells = in.matrixCells;
+  job.errorCells = ErrorCells(in) + kErrorLanes * kErrorMargin;
+  job.pixelRepeat = KernelPixelRepeat(&in);
+  job.diffusion = reinterpret_cast<DiffusionKernel>(in.bandKernel);
+  job.planeStride = band.planeStride;
+  job.bitOffset = band.bitOffset;
+  job.count = band.count;
+  job.start = band.start;
+  return job;
+}
+
+}  // namespace mode10
+
 int32_t Mode10Band(HalftoneInstance* instance, const BandArgs& band) {
   if (!InRange(*instance, band)) return RC_OUT_OF_RANGE;
   const bool pair = band.rowCount == 2;
@@ -56,9 +81,13 @@ int32_t Mode10Band(HalftoneInstance* instance, const BandArgs& band) {
   }
 
   KeepErrorRowsConsistent(instance, band);
+  RowJob job = BandJobOf(*instance, band);
   for (int r = 0; r < rows; ++r) {
-    Mode10Row(*instance, band.inputRows[r], band.inputRows[2 + r], band.outputRows[r],
-              band.planeStride, band.bitOffset, band.count, band.start, WrapAdd(band.rowNumber, r));
+    job.pixels = band.inputRows[r];
+    job.attributes = band.inputRows[2 + r];
+    job.output = band.outputRows[r];
+    job.rowNumber = WrapAdd(band.rowNumber, r);
+    Mode10Row(job);
   }
   if (pair) MergeThirdPlane(band.outputRows, band.planeStride, band.bitOffset, band.count);
   return RC_OK;

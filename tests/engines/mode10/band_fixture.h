@@ -84,8 +84,17 @@ class CompletedInstance : public Mode10Instance {
 
   void Row(const Bytes& pixels, const uint8_t* attributes, OutputRows& out, int32_t count,
            int32_t start = 0, int32_t bitOffset = 0, int32_t rowNumber = 0, int row = 0) {
-    Mode10Row(**this, pixels.data(), attributes, out.pointers[row], kPlaneStride, bitOffset, count,
-              start, rowNumber);
+    BandArgs band{};
+    band.planeStride = kPlaneStride;
+    band.bitOffset = bitOffset;
+    band.count = count;
+    band.start = start;
+    RowJob job = BandJobOf(**this, band);
+    job.pixels = pixels.data();
+    job.attributes = attributes;
+    job.output = out.pointers[row];
+    job.rowNumber = rowNumber;
+    Mode10Row(job);
   }
 
  private:

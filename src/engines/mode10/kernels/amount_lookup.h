@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "engines/mode10/setup/tables.h"
-#include "engines/shared/instance.h"
+#include "engines/mode10/kernels/row_job.h"
+#include "engines/mode10/setup/table_layout.h"
 
 namespace pzn::mode10 {
 
@@ -27,8 +27,8 @@ class AmountLookup {
 
   static constexpr int kAxes = 3;
 
-  explicit AmountLookup(const HalftoneInstance& in)
-      : grids_{in.luts[0].gridData, in.luts[1].gridData}, nodeWeights_(NodeWeightTable(in)) {}
+  explicit AmountLookup(const RowJob& job)
+      : grids_{job.grids[0], job.grids[1]}, nodeWeights_(job.nodeWeights) {}
 
   // Whether both table copies share one grid, so that the attributes make
   // no difference.
@@ -93,7 +93,7 @@ class AmountLookup {
     return ((steps | (steps + kStepLimits)) & kStepSigns) == 0 ? 1 : 0;
   }
 
-  // Held here rather than read through the instance per dot: the error
+  // Held here rather than read through the job per dot: the error
   // stores of the row could alias it and force a reload.
   const uint8_t* grids_[2];
   const uint8_t* nodeWeights_;

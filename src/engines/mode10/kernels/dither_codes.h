@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "engines/mode10/kernels/plane_writer.h"
-#include "engines/mode10/setup/tables.h"
+#include "engines/mode10/setup/table_layout.h"
 
 namespace pzn::mode10 {
 

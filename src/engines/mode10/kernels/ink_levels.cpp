@@ -6,9 +6,8 @@ namespace {
 constexpr uint32_t kSmallDotClassLimit = 15;
 }  // namespace
 
-void BuildInkLevels(const HalftoneInstance& in, InkLevelTable* levels) {
-  const CoverageTables& coverage = *Coverage(in);
-  const int16_t* thresholds = ThresholdTable(in);
+void BuildInkLevels(const CoverageTables& coverage, const int16_t* thresholds,
+                    InkLevelTable* levels) {
   for (int level = 0; level < kLevels; ++level) {
     const uint32_t largeMedium = coverage.largeMediumCells[level];
     const uint32_t small = LowHalf(coverage.smallTotal[level]);

@@ -7,8 +7,7 @@
 
 #include <cstdint>
 
-#include "engines/mode10/setup/tables.h"
-#include "engines/shared/instance.h"
+#include "engines/mode10/setup/table_layout.h"
 
 namespace pzn::mode10 {
 
@@ -60,10 +59,8 @@ struct InkLevelTable {
   InkLevel dithered[kLevels];
 };
 
-inline InkLevelTable* InkLevels(const HalftoneInstance& in) {
-  return static_cast<InkLevelTable*>(in.blocks[kInkLevelSlot].ptr);
-}
-
-void BuildInkLevels(const HalftoneInstance& in, InkLevelTable* levels);
+// thresholds holds the small-dot threshold of each amount.
+void BuildInkLevels(const CoverageTables& coverage, const int16_t* thresholds,
+                    InkLevelTable* levels);
 
 }  // namespace pzn::mode10

@@ -1,7 +1,5 @@
 #include "engines/mode10/kernels/pixel_pass.h"
 
-#include "engines/mode10/setup/tables.h"
-
 namespace pzn::mode10 {
 
 namespace {
@@ -11,13 +9,12 @@ constexpr int kBlankSum = 3 * 255;
 
 }  // namespace
 
-PixelPass::PixelPass(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t* attributes,
-                     const RowColumns& columns)
-    : pixels_(pixels),
-      attributes_(attributes),
+PixelPass::PixelPass(const RowJob& job, const RowColumns& columns)
+    : pixels_(job.pixels),
+      attributes_(job.attributes),
       columns_(columns),
-      pixelRepeat_(KernelPixelRepeat(&in)),
-      lookup_(in) {}
+      pixelRepeat_(job.pixelRepeat),
+      lookup_(job) {}
 
 void PixelPass::Read(DotChunk& chunk) {
   // One dot a pixel and one grid are the common cases; their loops need

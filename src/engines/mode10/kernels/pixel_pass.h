@@ -7,16 +7,15 @@
 #include "engines/mode10/kernels/amount_lookup.h"
 #include "engines/mode10/kernels/dot_chunk.h"
 #include "engines/mode10/kernels/row_columns.h"
-#include "engines/shared/instance.h"
+#include "engines/mode10/kernels/row_job.h"
 
 namespace pzn::mode10 {
 
 class PixelPass {
  public:
-  // pixels and attributes (which may be null) start at the row's first
-  // pixel; the pass moves along them chunk by chunk.
-  PixelPass(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t* attributes,
-            const RowColumns& columns);
+  // The job's pixels and attributes (which may be null) start at the row's
+  // first pixel; the pass moves along them chunk by chunk.
+  PixelPass(const RowJob& job, const RowColumns& columns);
 
   void Read(DotChunk& chunk);
 

@@ -47,10 +47,10 @@ void PlaceInk(const uint16_t* row, const uint16_t* shiftedRow, uint32_t columnMa
 
 }  // namespace
 
-void BuildRowColumns(const HalftoneInstance& in, const uint16_t* row, const uint16_t* shiftedRow,
+void BuildRowColumns(const RowJob& job, const uint16_t* row, const uint16_t* shiftedRow,
                      RowColumns& columns) {
-  const uint32_t columnMask = static_cast<uint32_t>(in.matrixWidth) - 1;
-  const int ditherShift = SignificantBits((static_cast<uint32_t>(in.matrixCells) + 1) / 512);
+  const uint32_t columnMask = static_cast<uint32_t>(job.matrixWidth) - 1;
+  const int ditherShift = SignificantBits((static_cast<uint32_t>(job.matrixCells) + 1) / 512);
   for (uint32_t x = 0; x < kRowColumns; ++x) {
     InkCells& cells = columns.inkCells[x];
     cells.lane[kDitheredInk] = row[(x + kInk2Column) & columnMask];

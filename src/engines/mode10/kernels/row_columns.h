@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "engines/mode10/setup/tables.h"
-#include "engines/shared/instance.h"
+#include "engines/mode10/kernels/row_job.h"
+#include "engines/mode10/setup/table_layout.h"
 
 namespace pzn::mode10 {
 
@@ -40,7 +40,7 @@ struct RowColumns {
 };
 
 // shiftedRow is the matrix row 24 page rows after row.
-void BuildRowColumns(const HalftoneInstance& in, const uint16_t* row, const uint16_t* shiftedRow,
+void BuildRowColumns(const RowJob& job, const uint16_t* row, const uint16_t* shiftedRow,
                      RowColumns& columns);
 
 }  // namespace pzn::mode10

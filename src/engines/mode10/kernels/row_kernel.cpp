@@ -5,14 +5,12 @@
 #include <algorithm>
 
 #include "api/wrapping.h"
-#include "engines/mode10/band.h"
 #include "engines/mode10/kernels/dot_chunk.h"
-#include "engines/mode10/kernels/ink_levels.h"
 #include "engines/mode10/kernels/pixel_pass.h"
 #include "engines/mode10/kernels/plane_writer.h"
 #include "engines/mode10/kernels/row_columns.h"
+#include "engines/mode10/kernels/row_job.h"
 #include "engines/mode10/kernels/small_dot_diffusion.h"
-#include "engines/mode10/setup/tables.h"
 
 namespace pzn::mode10 {
 
@@ -21,23 +19,24 @@ namespace {
 constexpr int32_t kShiftedRows = 24;
 
 // The matrix row of a page row; negative rows wrap as unsigned numbers.
-const uint16_t* MatrixRow(const HalftoneInstance& in, int32_t row) {
-  const uint32_t r = static_cast<uint32_t>(row) % static_cast<uint32_t>(in.matrixHeight);
-  return MatrixCells(in) + r * static_cast<uint32_t>(in.matrixWidth);
+const uint16_t* MatrixRow(const RowJob& job, int32_t row) {
+  const uint32_t r = static_cast<uint32_t>(row) % static_cast<uint32_t>(job.matrixHeight);
+  return job.matrix + r * static_cast<uint32_t>(job.matrixWidth);
 }
 
 }  // namespace
 
-void Mode10Row(const HalftoneInstance& in, const uint8_t* pixels, const uint8_t* attributes,
-               uint8_t* output, int32_t planeStride, int32_t bitOffset, int32_t count,
-               int32_t start, int32_t rowNumber) {
-  const uint16_t* row = MatrixRow(in, rowNumber);
-  const uint16_t* shiftedRow = MatrixRow(in, WrapAdd(rowNumber, kShiftedRows));
+void Mode10Row(const RowJob& job) {
+  const uint16_t* row = MatrixRow(job, job.rowNumber);
+  const uint16_t* shiftedRow = MatrixRow(job, WrapAdd(job.rowNumber, kShiftedRows));
   RowColumns columns;
-  BuildRowColumns(in, row, shiftedRow, columns);
-  PixelPass pixelPass(in, pixels, attributes, columns);
-  SmallDotDiffusion diffusion(in, columns);
-  PlaneWriter writer(output, planeStride, bitOffset);
+  BuildRowColumns(job, row, shiftedRow, columns);
+  PixelPass pixelPass(job, columns);
+  SmallDotDiffusion diffusion(job, columns);
+  PlaneWriter writer(job.output, job.planeStride, job.bitOffset);
+  // Locals, so that the chunk's stores cannot be taken to change them.
+  const int32_t count = job.count;
+  const int32_t start = job.start;
 
   DotChunk chunk;
   for (int32_t done = 0; done < count; done += kChunkDots) {

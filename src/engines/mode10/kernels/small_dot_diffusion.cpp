@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engines/mode10/band.h"
 #include "engines/mode10/kernels/dither_codes.h"
 #include "engines/mode10/kernels/spread_patterns.h"
 
@@ -168,10 +167,10 @@ DiffusionKernel ChooseDiffusionKernel(SimdTarget target) {
 #endif
 }
 
-SmallDotDiffusion::SmallDotDiffusion(const HalftoneInstance& in, const RowColumns& columns)
-    : tables_{InkLevels(in), &columns, ErrorCells(in) + kDotStep * kErrorMargin},
+SmallDotDiffusion::SmallDotDiffusion(const RowJob& job, const RowColumns& columns)
+    : tables_{job.inkLevels, &columns, job.errorCells},
       // Ink 2's lane starts without history, so that it never diffuses.
       state_{{0, 0, 0, 0}, {kHistoryStart, kHistoryStart, 0, kHistoryStart}},
-      kernel_(reinterpret_cast<DiffusionKernel>(in.bandKernel)) {}
+      kernel_(job.diffusion) {}
 
 }  // namespace pzn::mode10

@@ -10,8 +10,8 @@
 #include "engines/mode10/kernels/dot_chunk.h"
 #include "engines/mode10/kernels/ink_levels.h"
 #include "engines/mode10/kernels/row_columns.h"
-#include "engines/mode10/setup/tables.h"
-#include "engines/shared/instance.h"
+#include "engines/mode10/kernels/row_job.h"
+#include "engines/mode10/setup/table_layout.h"
 #include "engines/shared/simd_target.h"
 
 namespace pzn::mode10 {
@@ -47,9 +47,6 @@ struct DiffusionState {
   uint32_t history[kErrorLanes];
 };
 
-using DiffusionKernel = void (*)(const DiffusionTables& tables, DiffusionState& state,
-                                 DotChunk& chunk);
-
 // Ink by ink, one lane after another, with ink 2's dot from the ordered
 // dither; writes every dot's plane codes.
 void DiffuseChunkPlain(const DiffusionTables& tables, DiffusionState& state, DotChunk& chunk);
@@ -63,9 +60,9 @@ DiffusionKernel SimdDiffusionKernel(SimdTarget target);
 
 class SmallDotDiffusion {
  public:
-  // columns are the row's. The kernel is the one the instance chose when
-  // its sequence completed.
-  SmallDotDiffusion(const HalftoneInstance& in, const RowColumns& columns);
+  // columns are the row's. The kernel is the job's, the one the instance
+  // chose when its sequence completed.
+  SmallDotDiffusion(const RowJob& job, const RowColumns& columns);
 
   void Diffuse(DotChunk& chunk) { kernel_(tables_, state_, chunk); }
 

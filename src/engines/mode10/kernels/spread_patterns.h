@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "api/wrapping.h"
-#include "engines/mode10/setup/tables.h"
+#include "engines/mode10/setup/table_layout.h"
 
 namespace pzn::mode10 {
 

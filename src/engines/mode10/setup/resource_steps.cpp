@@ -88,7 +88,7 @@ int32_t ReadSplitTable(HalftoneInstance* in, const ResourceView& table, int32_t*
   if (rc != RC_OK) return rc;
   // The last step: the level records are gathered and the kernel chosen
   // here, once.
-  BuildInkLevels(*in, InkLevels(*in));
+  BuildInkLevels(*Coverage(*in), ThresholdTable(*in), InkLevels(*in));
   in->bandKernel = reinterpret_cast<void (*)()>(ChooseDiffusionKernel(in->simdTarget));
   return RC_OK;
 }
