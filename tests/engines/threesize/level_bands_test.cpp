@@ -51,7 +51,8 @@ void ExpectBandsAgreeWithTheChoice(const std::vector<const LevelBand*>& bands) {
 }
 
 TEST(LevelBands, AgreeWithEachKernelsPatternChoice) {
-  ExpectBandsAgreeWithTheChoice<SquareRules>({&SquareRules::kBand0, &SquareRules::kBand1});
+  ExpectBandsAgreeWithTheChoice<SquareRules>(
+      {&SquareRules::kBand0, &SquareRules::kBand1, &SquareRules::kBand2});
   ExpectBandsAgreeWithTheChoice<TallRules>(
       {&TallRules::kBand0, &TallRules::kBand1, &TallRules::kBand2});
   ExpectBandsAgreeWithTheChoice<WideRules>({&WideRules::kBand0, &WideRules::kBand1});

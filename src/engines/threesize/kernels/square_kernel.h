@@ -1,6 +1,8 @@
 // Kernel for equal resolutions (and the 4 : 1 pairs other than 2880 x 720).
 #pragma once
 
+#include <algorithm>
+
 #include "engines/threesize/kernels/decision_core.h"
 #include "engines/threesize/kernels/level_bands.h"
 #include "engines/threesize/kernels/spread_patterns.h"
@@ -15,18 +17,28 @@ struct SquareRules {
   static constexpr bool kUnrolledSpreads = false;
   static constexpr bool kReadsBytePairs = false;
 
-  static constexpr int kBandCount = 2;
+  static constexpr int kBandCount = 3;
   static constexpr LevelBand kBand0{&kSquareDark,
                                     {&kSquareDark, &kSquareDark, &kSquareSmallNoDot},
                                     {&kSquareDark, &kSquareDark, &kSquareSmallNoDot}};
   static constexpr LevelBand kBand1{&kGeneralSpread,
                                     {&kErrorDropped, &kErrorDropped, &kSquareSmallNoDot},
                                     {&kErrorDropped, &kErrorDropped, &kSquareSmallNoDot}};
+  // Most medium-plane levels of a photo: the no-dot spreads written out,
+  // the dot's pattern (which turns on the lower limits and the parity)
+  // left to the general spread.
+  static constexpr LevelBand kBand2{&kGeneralSpread,
+                                    {&kSquareDark, &kSquareMediumNoDot, &kSquareSmallNoDot},
+                                    {&kSquareDark, &kSquareMediumNoDot, &kSquareSmallNoDot}};
   static int BandOf(int32_t level, const DotContext& context) {
     const SpreadLimits& limits = context.limits;
-    if (level > 0 && level > limits.first && level > limits.second && level > limits.third)
-      return 0;
-    return level == 0 ? 1 : kNoBand;
+    // One comparison for the dark band: the highest limit does not change
+    // along a row, so it is worked out once.
+    const int32_t highestLimit = std::max({0, limits.first, limits.second, limits.third});
+    if (level == 0) [[likely]]
+      return 1;
+    if (level > highestLimit) return 0;
+    return level <= limits.first ? 2 : kNoBand;
   }
 
   static const SpreadPattern& DotPattern(int32_t level, const DotContext& context) {
