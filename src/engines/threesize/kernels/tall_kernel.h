@@ -26,9 +26,11 @@ struct TallRules {
                                     {&kErrorDropped, &kErrorDropped, &kTallNoDotLight}};
   static int BandOf(int32_t level, const DotContext& context) {
     const SpreadLimits& limits = context.limits;
+    if (level == 0) [[likely]]
+      return limits.second >= 0 ? 2 : kNoBand;
     if (level > 0 && level > limits.second && level > limits.third)
       return level > limits.first ? 0 : 1;
-    return level == 0 && limits.second >= 0 ? 2 : kNoBand;
+    return kNoBand;
   }
 
   static const SpreadPattern& DotPattern(int32_t level, const DotContext& context) {

@@ -26,8 +26,9 @@ struct WideRules {
                                     {&kErrorDropped, &kErrorDropped, &kWideNoDotEvenCell}};
   static int BandOf(int32_t level, const DotContext& context) {
     const SpreadLimits& limits = context.limits;
-    if (level > 0 && level > limits.first && level > limits.second) return 0;
-    return level == 0 ? 1 : kNoBand;
+    if (level == 0) [[likely]]
+      return 1;
+    return level > 0 && level > limits.first && level > limits.second ? 0 : kNoBand;
   }
 
   static const SpreadPattern& DotPattern(int32_t level, const DotContext& context) {
