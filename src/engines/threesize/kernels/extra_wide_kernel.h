@@ -25,7 +25,8 @@ struct ExtraWideRules {
                                     {&kErrorDropped, &kErrorDropped, &kWideNoDotOddCell},
                                     {&kErrorDropped, &kErrorDropped, &kWideNoDotEvenCell}};
   static int BandOf(int32_t level, const DotContext&) {
-    if (level > 15) return 0;
+    if (level > 15) [[likely]]
+      return 0;
     return level == 0 ? 1 : kNoBand;
   }
 

@@ -27,7 +27,8 @@ struct LowResWideRules {
                                     {&kLowResWideNoDot, &kLowResWideNoDot, &kLowResWideNoDot},
                                     {&kLowResWideNoDot, &kLowResWideNoDot, &kLowResWideNoDot}};
   static int BandOf(int32_t level, const DotContext&) {
-    if (level > 11) return 0;
+    if (level > 11) [[likely]]
+      return 0;
     return level > 6 ? 1 : 2;
   }
 
