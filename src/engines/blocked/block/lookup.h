@@ -21,10 +21,16 @@ struct InkValues {
 // first one's.
 constexpr int32_t kSecondNodeThreshold = 128;
 
-// Looks the pixel up at node threshold `threshold` and threshold + 128 and
-// adds the two nodes' bytes.
-inline void LookupInks(const uint8_t* grid, const LevelSplitEntry* split, const uint8_t pixel[4],
-                       int32_t threshold, InkValues& inks) {
+// The two nodes a pixel is looked up at: on each axis the node below the
+// level, or the one above it where the level's weight is at most the node
+// threshold (`threshold` for the first node, threshold + 128 for the second).
+struct NodePair {
+  const uint8_t* first;
+  const uint8_t* second;
+};
+
+inline NodePair ChooseNodes(const uint8_t* grid, const LevelSplitEntry* split,
+                            const uint8_t pixel[4], int32_t threshold) {
   uint32_t first = 0;
   uint32_t second = 0;
   for (int axis = 0; axis < 4; ++axis) {
@@ -33,9 +39,16 @@ inline void LookupInks(const uint8_t* grid, const LevelSplitEntry* split, const 
     second = second * kDenseNodesPerAxis + entry.node +
              (entry.weight <= threshold + kSecondNodeThreshold ? 1u : 0u);
   }
-  const uint8_t* a = grid + first * kDenseNodeBytes;
-  const uint8_t* b = grid + second * kDenseNodeBytes;
-  for (int byte = 0; byte < kDenseNodeBytes; ++byte) inks.of[byte] = 2 * (a[byte] + b[byte]);
+  return {grid + first * kDenseNodeBytes, grid + second * kDenseNodeBytes};
+}
+
+// Looks the pixel up at its two nodes and adds the nodes' bytes.
+inline void LookupInks(const uint8_t* grid, const LevelSplitEntry* split, const uint8_t pixel[4],
+                       int32_t threshold, InkValues& inks) {
+  const NodePair nodes = ChooseNodes(grid, split, pixel, threshold);
+  for (int byte = 0; byte < kDenseNodeBytes; ++byte) {
+    inks.of[byte] = 2 * (nodes.first[byte] + nodes.second[byte]);
+  }
 }
 
 // Tolerances of the flat-block tests.

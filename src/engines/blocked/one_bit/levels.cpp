@@ -28,16 +28,9 @@ OneBitLevelLookup::OneBitLevelLookup(const BlockJob& job)
 
 void OneBitLevelLookup::PlanPixel(const uint8_t* table, const uint8_t pixel[4], int32_t threshold,
                                   const uint8_t* pair[2]) const {
-  uint32_t first = 0;
-  uint32_t second = 0;
-  for (int axis = 0; axis < 4; ++axis) {
-    const LevelSplitEntry entry = split_[pixel[axis]];
-    first = first * kDenseNodesPerAxis + entry.node + (entry.weight <= threshold ? 1u : 0u);
-    second = second * kDenseNodesPerAxis + entry.node +
-             (entry.weight <= threshold + kSecondNodeThreshold ? 1u : 0u);
-  }
-  pair[0] = table + first * kDenseNodeBytes;
-  pair[1] = table + second * kDenseNodeBytes;
+  const NodePair nodes = ChooseNodes(table, split_, pixel, threshold);
+  pair[0] = nodes.first;
+  pair[1] = nodes.second;
   Prefetch(pair[0]);
   Prefetch(pair[1]);
 }
