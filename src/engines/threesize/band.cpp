@@ -18,10 +18,23 @@ namespace {
 
 using namespace threesize;
 
-RowJob PrepareRowJob(const HalftoneInstance* instance, const BandArgs& band) {
+// The shares and thresholds by level do not change from row to row, so
+// the band gathers them once rather than each row.
+void GatherLevelTerms(const HalftoneInstance* instance, LevelTerms (&levelTerms)[kLevels]) {
+  const int16_t* const thresholds = Thresholds(instance);
+  const DotShare* const shares = DotShares(instance);
+  for (int level = 0; level < kLevels; ++level) {
+    const DotShare share = shares[level];
+    levelTerms[level] = LevelTerms{share, thresholds[share.large], thresholds[share.medium],
+                                   thresholds[share.small]};
+  }
+}
+
+RowJob PrepareRowJob(const HalftoneInstance* instance, const BandArgs& band,
+                     const LevelTerms* levelTerms) {
   RowJob job{};
   job.thresholds = Thresholds(instance);
-  job.shares = DotShares(instance);
+  job.levelTerms = levelTerms;
   job.jitterCurve = JitterCurve(instance);
   job.matrix = MatrixCells(instance);
   job.matrixWidth = instance->matrixWidth;
@@ -67,7 +80,9 @@ int32_t ThreeSizeBand(HalftoneInstance* instance, const BandArgs& band) {
 
   const auto kernel = reinterpret_cast<RowKernel>(instance->bandKernel);
   if (kernel == nullptr) return RC_UNSUPPORTED;
-  RowJob job = PrepareRowJob(instance, band);
+  LevelTerms levelTerms[kLevels];
+  GatherLevelTerms(instance, levelTerms);
+  RowJob job = PrepareRowJob(instance, band, levelTerms);
   for (int32_t row = 0; row < band.rowCount; ++row) {
     if (band.inputRows[row] == nullptr) return RC_BAD_ARG2;
     if (band.outputRows[row] == nullptr) return RC_BAD_ARG3;

@@ -8,11 +8,21 @@
 
 namespace pzn::threesize {
 
+// One level's shares and each plane's threshold before the offset: a band
+// gathers them once for all its rows, and each dot then reads one record
+// for its level instead of following the shares into the threshold table.
+struct LevelTerms {
+  DotShare share;
+  int32_t large;
+  int32_t medium;
+  int32_t small;
+};
+
 struct RowJob {
-  const int16_t* thresholds;   // 256 entries
-  const DotShare* shares;      // 256 entries
-  const int16_t* jitterCurve;  // entry 0: the jitter span, then span + 255 levels
-  const uint16_t* matrix;      // cells, row by row
+  const int16_t* thresholds;     // 256 entries
+  const LevelTerms* levelTerms;  // 256 entries, one per level
+  const int16_t* jitterCurve;    // entry 0: the jitter span, then span + 255 levels
+  const uint16_t* matrix;        // cells, row by row
   int32_t matrixWidth;
   int32_t matrixHeight;
   SpreadLimits limits;

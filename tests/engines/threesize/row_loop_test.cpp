@@ -17,5 +17,22 @@ TEST(ThresholdOffset, ByLowByteWithBitZeroCleared) {
   for (const Case& c : cases) EXPECT_EQ(ThresholdOffset(c.cell), c.offset) << c.cell;
 }
 
+// The multiply stands in for the division only if it is exact for every
+// cell: checked against % over all cells for divisors around the edges
+// (1, powers of two and their neighbours, the jitter spans' range, the
+// largest below 2^16), where a reciprocal one too small or too large would
+// first go wrong.
+TEST(CellRemainder, EqualsTheRemainderForEveryCell) {
+  const int32_t divisors[] = {1, 2, 3, 5, 7, 63, 64, 65, 127, 128, 129, 255, 256, 257, 4095, 65535};
+  for (const int32_t divisor : divisors) {
+    const CellRemainder remainder(divisor);
+    int mismatches = 0;
+    for (int32_t cell = 0; cell <= 0xFFFF; ++cell) {
+      if (remainder.Of(static_cast<uint16_t>(cell)) != cell % divisor) ++mismatches;
+    }
+    EXPECT_EQ(mismatches, 0) << "divisor " << divisor;
+  }
+}
+
 }  // namespace
 }  // namespace pzn::threesize

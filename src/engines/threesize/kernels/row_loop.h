@@ -29,6 +29,24 @@ struct ColumnTerms {
   bool odd;
 };
 
+// Remainders of matrix cells by one divisor through a multiply, not a
+// division per cell: with the cell and the divisor both below 2^16, the
+// high half of cell x (floor(2^32 / divisor) + 1) is exactly the quotient.
+class CellRemainder {
+ public:
+  explicit CellRemainder(int32_t divisor)
+      : divisor_(static_cast<uint32_t>(divisor)), reciprocal_((uint64_t{1} << 32) / divisor_ + 1) {}
+
+  int32_t Of(uint16_t cell) const {
+    const auto quotient = static_cast<uint32_t>((cell * reciprocal_) >> 32);
+    return static_cast<int32_t>(cell - quotient * divisor_);
+  }
+
+ private:
+  uint32_t divisor_;
+  uint64_t reciprocal_;
+};
+
 // Widest matrix: a width byte of 255 stands for 256 columns.
 inline constexpr int kMaxMatrixWidth = 256;
 
@@ -62,16 +80,6 @@ struct DotTerms {
   Kind kind;
 };
 
-// One level's shares and each plane's threshold before the offset: a row
-// gathers them once, and each dot then reads one record for its level
-// instead of following the shares into the threshold table.
-struct LevelTerms {
-  DotShare share;
-  int32_t large;
-  int32_t medium;
-  int32_t small;
-};
-
 // Dots looked up ahead of their decisions.
 inline constexpr int32_t kTermsRun = 512;
 
@@ -86,7 +94,7 @@ void RunRow(const RowJob& job) {
       static_cast<uint32_t>(job.rowNumber) % static_cast<uint32_t>(job.matrixHeight);
   const uint16_t* matrixCells = job.matrix + matrixRow * job.matrixWidth;
   const int32_t columnMask = job.matrixWidth - 1;
-  const int32_t jitterSpan = job.jitterCurve[0];
+  const CellRemainder jitterRemainder(job.jitterCurve[0]);
   // Worked out once per row rather than once per dot. Both cells' columns
   // (x and x + 24 masked with the width less 1, which need not be all ones)
   // follow from the bits of x below the mask's highest, so the terms are
@@ -98,7 +106,7 @@ void RunRow(const RowJob& job) {
     const uint16_t thresholdCell = matrixCells[i & columnMask];
     const uint16_t jitterCell = matrixCells[(i + 24) & columnMask];
     columns[i] =
-        ColumnTerms{1 + jitterCell % jitterSpan,
+        ColumnTerms{1 + jitterRemainder.Of(jitterCell),
                     static_cast<int8_t>(ThresholdOffset(thresholdCell)), (thresholdCell & 1) != 0};
   }
 
@@ -108,16 +116,10 @@ void RunRow(const RowJob& job) {
   const uint8_t* const inputRow = job.input;
   const int32_t pixelRepeat = job.pixelRepeat;
   const int16_t* const jitterCurve = job.jitterCurve;
-  const DotShare* const shares = job.shares;
+  const LevelTerms* const levelTerms = job.levelTerms;
   const int32_t start = job.start;
   const int32_t count = job.count;
   CodePacker packer(job.output, job.bitOffset);
-  LevelTerms levelTerms[kLevels];
-  for (int level = 0; level < kLevels; ++level) {
-    const DotShare share = shares[level];
-    levelTerms[level] = LevelTerms{share, job.thresholds[share.large], job.thresholds[share.medium],
-                                   job.thresholds[share.small]};
-  }
   // The lookups of a run of dots come first: none depends on the error,
   // and made between two decisions, their chain of loads would follow
   // each mispredicted branch of the cascade.
